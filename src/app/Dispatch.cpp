@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "app/MainWindow.h"
+#include "app/SavePrompt.h"
 
 namespace {
 
@@ -55,14 +56,20 @@ constexpr Row kCharacters[] = {
     {'0', '0', InputZero, kRepaintClear | kRefresh, 0},
 };
 
+// New and Open throw the patch away: they ask first when it is changed.
 int32_t New(MainWindow& main, uint32_t) {
+  if (!MayDiscardPatch(main)) return 0;
   main.area->FileNew();
   return 1;
 }
-template <void (PatchArea::*command)(WindowHandle owner)>
-int32_t FileCommand(MainWindow& main, uint32_t) {
-  (main.area->*command)(main.window);
+int32_t Open(MainWindow& main, uint32_t) {
+  if (!MayDiscardPatch(main)) return 0;
+  main.area->FileOpen(main.window);
   return 1;
+}
+template <int32_t (PatchArea::*command)(WindowHandle owner)>
+int32_t SaveCommand(MainWindow& main, uint32_t) {
+  return (main.area->*command)(main.window);
 }
 int32_t Exit(MainWindow& main, uint32_t) { return SendWindowMessage(main.window, kWmClose, 0, 0); }
 int32_t Replace(MainWindow& main, uint32_t id) { return main.area->ReplaceSelected(id - kModuleCommandBase); }
@@ -81,9 +88,9 @@ constexpr uint8_t kAfterModule = kRepaintClear | kRefresh | kFocusBack;
 // 7..11, 21..23 and 25..31) only give the focus back.
 constexpr Row kCommands[] = {
     {40001, 40001, New, 0, kAfterFile},
-    {40002, 40002, FileCommand<&PatchArea::FileOpen>, 0, kAfterFile},
-    {40003, 40003, FileCommand<&PatchArea::FileSave>, 0, kAfterFile},
-    {40004, 40004, FileCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
+    {40002, 40002, Open, 0, kAfterFile},
+    {40003, 40003, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
+    {40004, 40004, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
     {40005, 40005, Exit, 0, 0},
     {50000, 50006, Replace, 0, kAfterModule},
     {50012, 50020, Replace, 0, kAfterModule},

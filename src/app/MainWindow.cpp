@@ -3,12 +3,14 @@
 #include "app/Dispatch.h"
 #include "app/Geometry.h"
 #include "app/PatchAreaView.h"
+#include "app/SavePrompt.h"
 #include "audio/AudioOutput.h"
 
 MainWindow::MainWindow() {
   area = new PatchArea();
   window = CreateTopLevelWindow(kTitlePrefix, area->title, kClientWidth, kClientHeight);
   SetWindowObject(window, this);
+  area->MarkUnchanged();
   SendWindowMessage(window, kUmCreateControls, 0, 0);
   ShowTopLevelWindow(window);
 }
@@ -17,6 +19,10 @@ int32_t MainWindow::WindowProc(WindowHandle target, uint32_t message, uintptr_t 
   switch (message) {
     case kWmDestroy:
       QuitMessageLoop(0);
+      return 0;
+    case kWmClose:
+      // File > Exit, the close box and the window manager's close alike.
+      if (MayDiscardPatch(*this)) return DefaultWindowProc(target, message, wParam, lParam);
       return 0;
     case kWmPaint:
       Paint();

@@ -1,6 +1,8 @@
 // The two PatchArea operations that work on the file named in filePath.
 #include "file/PatchFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,26 +40,47 @@ bool ReadWholeStream(std::FILE* file, std::string& text) {
   return true;
 }
 
+// Only a regular file is read: opening a FIFO would wait for a writer for
+// ever, and a folder or a device is no patch. Null with `failure` set otherwise.
+std::FILE* OpenRegularFile(const char* path, LoadResult& failure) {
+  failure = LoadResult::NotAFile;
+#if defined(_WIN32)
+  struct _stat64 status {};
+  if (_stat64(path, &status) == 0 && (status.st_mode & _S_IFMT) != _S_IFREG) return nullptr;
+  std::FILE* file = std::fopen(path, "rb");
+#else
+  // Not blocking, so that a FIFO opens at once and can be turned away.
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+    close(descriptor);
+    return nullptr;
+  }
+  if (descriptor >= 0) fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = descriptor >= 0 ? fdopen(descriptor, "rb") : nullptr;
+  if (descriptor >= 0 && file == nullptr) close(descriptor);
+#endif
+  if (file == nullptr) failure = LoadResult::CannotOpen;
+  return file;
+}
+
 void ReportSaveFailure(void* ownerWindow, const char* path, const char* reason) {
   std::string text = std::string("Could not save the patch to ") + path + ": " + reason;
   ShowMessage(ownerWindow, text.c_str(), MessageIcon::Warning);
 }
 
-// Writes the text through its own stream on a copy of the descriptor, so
-// that every buffered write and the close are checked here.
-bool WriteText(const PatchArea& area, int descriptor) {
-  const int copy = dup(descriptor);
-  std::FILE* stream = copy >= 0 ? fdopen(copy, "w") : nullptr;
-  if (stream == nullptr) {
-    if (copy >= 0) close(copy);
-    return false;
+// The whole text, or false with errno set; a short write is retried.
+bool WriteText(const std::string& text, int descriptor) {
+  for (size_t done = 0; done < text.size();) {
+    const auto wrote = write(descriptor, text.data() + done, static_cast<unsigned>(text.size() - done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
   }
-  WritePatch(area, stream);
-  bool written = std::fflush(stream) == 0 && !std::ferror(stream);
-  const int error = errno;
-  const bool closed = std::fclose(stream) == 0;
-  if (!written) errno = error;
-  return written && closed;
+  return true;
 }
 
 }  // namespace
@@ -65,11 +88,11 @@ bool WriteText(const PatchArea& area, int descriptor) {
 void PatchArea::LoadPatch(void* ownerWindow) {
   lastLoadError = 0;
   // Binary mode: the same bytes on every platform; the reader takes CR as white space.
+  lastLoadResult = LoadResult::CannotOpen;
   errno = ENAMETOOLONG;
-  std::FILE* file = PathIsTerminated(filePath, sizeof(filePath)) ? std::fopen(filePath, "rb") : nullptr;
+  std::FILE* file = PathIsTerminated(filePath, sizeof(filePath)) ? OpenRegularFile(filePath, lastLoadResult) : nullptr;
   if (file == nullptr) {
-    lastLoadResult = LoadResult::CannotOpen;
-    lastLoadError = errno;
+    lastLoadError = lastLoadResult == LoadResult::CannotOpen ? errno : 0;
     return;
   }
   std::string text;
@@ -85,20 +108,35 @@ void PatchArea::LoadPatch(void* ownerWindow) {
   lastLoadResult = LoadPatchFromText(*this, text.data(), text.size(), ownerWindow);
 }
 
-void PatchArea::SavePatch(void* ownerWindow) {
+int32_t PatchArea::SavePatch(void* ownerWindow) {
   if (!PathIsTerminated(filePath, sizeof(filePath))) {
     ShowMessage(ownerWindow, "Could not save the patch: the file name is too long", MessageIcon::Warning);
-    return;
+    return 0;
   }
   // A device or FIFO cannot be replaced, and a folder is not a patch.
   if (KindOfTarget(filePath) == TargetKind::Other) {
     ReportSaveFailure(ownerWindow, filePath, "not a regular file");
-    return;
+    return 0;
   }
+  const std::string text = PatchText(*this);
   ReplacementFile file;
-  if (!file.Create(filePath) || !WriteText(*this, file.Descriptor()) || !file.Commit()) {
+  if (!file.Create(filePath) || !WriteText(text, file.Descriptor()) || !file.Commit()) {
     const int error = errno;
     file.Discard();
     ReportSaveFailure(ownerWindow, filePath, std::strerror(error));
+    return 0;
   }
+  unchangedText = text;
+  return 1;
+}
+
+bool PatchArea::IsChanged() const { return PatchText(*this) != unchangedText; }
+
+void PatchArea::MarkUnchanged() { unchangedText = PatchText(*this); }
+
+std::string OpenFailureText(const PatchArea& area) {
+  const char* reason = std::strerror(area.lastLoadError);
+  if (area.lastLoadResult == LoadResult::NotAFile) reason = "not a regular file";
+  if (area.lastLoadResult == LoadResult::NotAPatch) reason = "not a Varnotek patch";
+  return "Could not open " + std::string(area.filePath, strnlen(area.filePath, sizeof(area.filePath))) + ": " + reason;
 }

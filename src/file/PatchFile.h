@@ -5,18 +5,27 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "patch/PatchArea.h"
 
 inline constexpr char kPatchFileVersion[] = "1.01";
 
 // Replaces the patch with the text. Every message goes to the message sink,
-// owned by ownerWindow. Returns Loaded or LoadError.
+// owned by ownerWindow, each distinct text once. Returns Loaded or
+// LoadError; or NotAPatch, with the patch untouched, for a text in which no
+// word is one of the format's keywords.
 LoadResult LoadPatchFromText(PatchArea& area, const char* text, size_t size, void* ownerWindow);
 
 // LoadPatch reads the whole file before it touches the patch; a file larger
 // than this cannot be a patch and is refused as unreadable.
 inline constexpr size_t kMostPatchFileBytes = 64 * 1024 * 1024;
 
-// Writes the whole patch, with area.filePath as its NAME.
+// The whole patch as Save writes it, its NAME the file's name without its
+// folder, white space made '_'.
+std::string PatchText(const PatchArea& area);
 void WritePatch(const PatchArea& area, std::FILE* file);
+
+// "Could not open PATH: REASON" for a LoadPatch that left the patch
+// untouched (CannotOpen, CannotRead, NotAFile, NotAPatch).
+std::string OpenFailureText(const PatchArea& area);

@@ -143,6 +143,28 @@ bool WordIs(const char* word, size_t length, const char* keyword) {
   return length == std::strlen(keyword) && std::memcmp(word, keyword, length) == 0;
 }
 
+// The words the reader acts on; every other word is skipped.
+constexpr const char* kKeywords[] = {"FILETYPE", "PROGRAM", "VERSION", "NAME",     "PATCHSIZE", "{{{MODULE",
+                                     "}}}MODULE", "INPUT",  "CONTROLLERS", "MODE", "SEQSTEPS",  "TRACK"};
+
+bool IsKeyword(const char* word, size_t length) {
+  for (const char* keyword : kKeywords)
+    if (WordIs(word, length, keyword)) return true;
+  return false;
+}
+
+// A text without a single keyword would load as an empty patch, and a Save
+// would then put that over whatever the file really was.
+bool HoldsAKeyword(const char* text, size_t size) {
+  MemorySource source(text, size);
+  Scanner scanner(source);
+  char word[kWordStore];
+  size_t length = 0;
+  while (scanner.ReadWord(word, sizeof(word), &length))
+    if (IsKeyword(word, length)) return true;
+  return false;
+}
+
 void ClearDrumPattern() {
   for (int32_t offset = 0; offset < kDrumBufferCount * kDrumBufferBytes; ++offset) SetDrumByte(offset, 0);
 }
@@ -316,6 +338,8 @@ void MakeRecordedWires(PatchArea& area) {
 }
 
 LoadResult Load(PatchArea& area, ByteSource& source, void* ownerWindow) {
+  // A broken file may hold the same fault on a thousand lines: one box each is enough.
+  const DistinctMessages distinct;
   area.Clear();
   // Banks the file does not list must not keep an earlier patch's steps.
   ClearDrumPattern();
@@ -333,6 +357,7 @@ LoadResult Load(PatchArea& area, ByteSource& source, void* ownerWindow) {
 }  // namespace
 
 LoadResult LoadPatchFromText(PatchArea& area, const char* text, size_t size, void* ownerWindow) {
+  if (!HoldsAKeyword(text, size)) return LoadResult::NotAPatch;
   MemorySource source(text, size);
   return Load(area, source, ownerWindow);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "patch/BlockModule.h"
 #include "patch/ModuleCatalogue.h"
@@ -30,7 +31,17 @@ enum class LoadResult {
   Loaded,      // the file was read; messages (version warning, wiring failures) may have been shown
   CannotOpen,  // the file could not be opened; the patch is untouched
   CannotRead,  // the file was opened but could not be read to its end; the patch is untouched
+  NotAFile,    // a folder, FIFO, device or socket; the patch is untouched
+  NotAPatch,   // the text holds none of the format's keywords; the patch is untouched
   LoadError,   // a "Load-Error: ..." was shown and the patch is empty
+};
+
+// What the file commands keep of the file a patch is bound to, so that a
+// failed open can put it back.
+struct FileBinding {
+  char title[kTitleSize];
+  char fileTitle[kFileTitleSize];
+  char filePath[kFilePathSize];
 };
 
 class PatchArea {
@@ -85,18 +96,30 @@ class PatchArea {
   // Writes the patch to filePath: beside it first, then renamed over it, so
   // that a failed save leaves the old file as it was. A failure is reported
   // to the message sink, owned by ownerWindow, with the file and the reason.
-  void SavePatch(void* ownerWindow = nullptr);
+  // Returns 1 when the file is written.
+  int32_t SavePatch(void* ownerWindow = nullptr);
+
+  // Whether Save would now write something else than at the last
+  // MarkUnchanged. New, a successful Open and a successful Save mark the
+  // patch; a patch area counts as changed until it is marked first.
+  bool IsChanged() const;
+  void MarkUnchanged();
 
   // The file commands, defined by the patch file layer. The owner window
-  // owns the dialogs and the reader's message boxes. A cancelled dialog
-  // changes nothing; Save As never changes the title.
+  // owns the dialogs and the messages. A cancelled dialog changes nothing;
+  // Save As never changes the title. Save and Save As return 1 when the
+  // patch was written, 0 when the dialog was cancelled or the save failed.
   void FileNew();
   void FileOpen(WindowHandle owner);
-  void FileSave(WindowHandle owner);
-  void FileSaveAs(WindowHandle owner);
-  // What Open does once a dialog has set filePath and fileTitle: the title
-  // names the file, then the file is read.
-  void OpenChosenFile(WindowHandle owner);
+  int32_t FileSave(WindowHandle owner);
+  int32_t FileSaveAs(WindowHandle owner);
+  // What Open does once filePath and fileTitle name the chosen file: the
+  // title names it and the file is read. When it cannot be read or is no
+  // patch, a message says why and the patch, the title and the binding are
+  // `before` again; a patch with a load error is left empty and bound to no
+  // file, so that Save asks for a name. Returns 1 when the file loaded.
+  int32_t OpenChosenFile(WindowHandle owner, const FileBinding& before);
+  FileBinding Binding() const;
 
   // nullptr outside the grid or where no module is anchored / covers.
   BlockModule* ModuleAt(int32_t column, int32_t row) const;
@@ -121,6 +144,8 @@ class PatchArea {
   int32_t connectSourceY = -1;
   int32_t connectSourceX = -1;
   int32_t connectSourceOutput = -1;
+  // The text Save would have written at the last MarkUnchanged.
+  std::string unchangedText;
 
   void FillSquare(int32_t column, int32_t row, BlockModule* module);
   void ForgetConnectSource();

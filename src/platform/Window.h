@@ -117,12 +117,18 @@ inline constexpr uint32_t LowWord(uintptr_t value) { return static_cast<uint32_t
 inline constexpr uint32_t HighWord(uintptr_t value) { return (static_cast<uint32_t>(value) >> 16) & 0xFFFF; }
 inline constexpr uint32_t MakeLong(uint32_t low, uint32_t high) { return (low & 0xFFFF) | ((high & 0xFFFF) << 16); }
 
-// Message box styles (MB_*), and the one answer the shell's boxes give.
+// Message box styles (MB_*) and answers (ID*). A Yes/No/Cancel box is the
+// save question: Qt shows its buttons as "&Save", "&Discard" and "Cancel";
+// Escape and the close box answer Cancel.
 inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbYesNoCancel = 0x03;
 inline constexpr uint32_t kMbIconError = 0x10;
 inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 inline constexpr int32_t kIdOk = 1;
+inline constexpr int32_t kIdCancel = 2;
+inline constexpr int32_t kIdYes = 6;
+inline constexpr int32_t kIdNo = 7;
 
 // ---- Window classes and menus ----
 
@@ -200,7 +206,8 @@ void FocusWindow(WindowHandle window);
 // No effect for an id that has no menu item.
 void EnableMenuCommand(WindowHandle window, int32_t id, bool enabled);
 
-// Modal; caption nullptr = the platform's default caption. Returns kIdOk.
+// Modal; caption nullptr = the platform's default caption. Returns the
+// answer: kIdOk, or for kMbYesNoCancel kIdYes, kIdNo or kIdCancel.
 int32_t ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style);
 
 // Calls the window's procedure at once and returns its result.

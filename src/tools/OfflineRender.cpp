@@ -11,6 +11,7 @@
 
 #include "dsp/DspMemory.h"
 #include "dsp/RenderBuffer.h"
+#include "file/PatchFile.h"
 #include "patch/PatchArea.h"
 #include "tools/SoundFileOutput.h"
 
@@ -110,6 +111,11 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
     case LoadResult::CannotOpen:
     case LoadResult::CannotRead:
       error = "cannot read patch file " + patchPath + ": " + std::strerror(area.lastLoadError);
+      return false;
+    case LoadResult::NotAFile:
+    case LoadResult::NotAPatch:
+      // The editor's own words for it.
+      error = OpenFailureText(area);
       return false;
     case LoadResult::LoadError:
       error = "patch file " + patchPath + " did not load (see the message above); nothing written";

@@ -1,6 +1,8 @@
 // The File menu's commands through the main window, with the dialog
 // replaced by a scripted one: what each command asks, proposes, writes and
 // titles, and the record it fills for the dialog. Then the command line.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstring>
@@ -15,7 +17,7 @@ namespace {
 using namespace ModuleTypeId;
 
 constexpr char kFilter[] = "Varnotek Files (*.PCH)\0*.pch\0";
-enum : uint32_t { New = 40001, Open = 40002, Save = 40003, SaveAs = 40004 };
+enum : uint32_t { New = 40001, Open = 40002, Save = 40003, SaveAs = 40004, Exit = 40005, Osc = 1, Delete = 2, CloseBox = 3 };
 
 // Answers each dialog with the next name of its script ("" cancels), and
 // remembers the name proposed and whether every record was whole: the
@@ -46,21 +48,37 @@ class FileCommandsTest : public QObject {
   void commandsKeepFieldsTitleAndFiles() {
     QTemporaryDir folder;
     const std::string saved = folder.filePath("saved.pch").toStdString(), broken = folder.filePath("broken.pch").toStdString();
-    std::ofstream(broken) << "PATCHSIZE 99,24\n";
-    // The commands run after a New, with an OSC placed at (5, 5) before the
-    // last one; the script has one answer per dialog. Afterwards: the name the
-    // last dialog proposed, the title's end, the file written ("": none),
-    // whether the OSC is still there, and the one message box shown.
-    struct Case { const char* name; std::vector<uint32_t> commands; std::vector<std::string> answers;
+    const std::string notPatch = folder.filePath("notes.pch").toStdString(), fifo = folder.filePath("fifo.pch").toStdString();
+    std::ofstream(broken) << "PATCHSIZE 99,24\n", std::ofstream(notPatch) << "hello\n", mkfifo(fifo.c_str(), 0644);
+    // The commands run on a new, unchanged patch; Osc places an OSC at (5, 5).
+    // The script has one answer per dialog, a save question is answered with
+    // `answer` ("" = Escape). Afterwards: the name the last dialog proposed,
+    // the title's end, the file written ("": none), whether the OSC is
+    // there, and the one message box shown.
+    struct Case { const char* name; std::vector<uint32_t> commands; std::vector<std::string> answers; QString answer;
                   std::string lastProposed, titleEnd, fileWritten; bool oscStays; QString box; };
+    const QString ask = "Save changes to new patch?";
     const Case cases[] = {
-        {"Save of a new patch asks; cancel writes nothing", {Save}, {""}, "", "new patch", "", true, {}},
-        {"Save As writes, the title stays", {SaveAs}, {saved}, "", "new patch", saved, true, {}},
-        {"cancelled Open changes nothing", {SaveAs, Open}, {saved, ""}, saved, "new patch", "", true, {}},
-        {"Open then Save writes back without a dialog", {Open, Save}, {saved}, "", "saved.pch", saved, true, {}},
-        {"after New nothing is proposed", {Open, New, SaveAs}, {saved, ""}, "", "new patch", "", true, {}},
-        {"Open reads the file", {Open}, {saved}, "", "saved.pch", "", false, {}},
-        {"a broken file: its message and name", {Open}, {broken}, "", "broken.pch", "", false, "Load-Error: Patch wrong size"},
+        {"Save of a new patch asks; cancel writes nothing", {Osc, Save}, {""}, "", "", "new patch", "", true, {}},
+        {"Save As writes, the title stays", {Osc, SaveAs}, {saved}, "", "", "new patch", saved, true, {}},
+        {"cancelled Open changes nothing", {Open, Osc, Open}, {saved, ""}, "&Discard", saved, "saved.pch", "", true, "Save changes to saved.pch?"},
+        {"Open then Save writes back without a dialog", {Open, Osc, Save}, {saved}, "", "", "saved.pch", saved, true, {}},
+        {"after New nothing is proposed", {Open, New, SaveAs}, {saved, ""}, "", "", "new patch", "", false, {}},
+        {"Open reads the file", {Open}, {saved}, "", "", "saved.pch", "", false, {}},
+        {"a broken file: its message and name, bound to nothing", {Open, Osc, Save}, {broken, ""}, "", "", "broken.pch", "", true, "Load-Error: Patch wrong size"},
+        {"no patch: refused, the binding stays", {Open, Osc, Save, Open, Save}, {saved, notPatch}, "", saved, "saved.pch", saved, true, "Could not open " + QString(notPatch.c_str()) + ": not a Varnotek patch"},
+        {"a FIFO: refused at once", {Open, Osc, Save, Open, Save}, {saved, fifo}, "", saved, "saved.pch", saved, true, "Could not open " + QString(fifo.c_str()) + ": not a regular file"},
+        {"New asks; Escape keeps the patch", {Osc, New}, {}, "", "", "new patch", "", true, ask},
+        {"New asks; Discard", {Osc, New}, {}, "&Discard", "", "new patch", "", false, ask},
+        {"New asks; Save runs Save As, then New", {Osc, New}, {saved}, "&Save", "", "new patch", saved, false, ask},
+        {"New asks; a cancelled Save As cancels New", {Osc, New}, {""}, "&Save", "", "new patch", "", true, ask},
+        {"Open asks; Save writes back, then Open", {Open, Osc, Open}, {saved, saved}, "&Save", saved, "saved.pch", saved, true, "Save changes to saved.pch?"},
+        {"Open asks; Escape shows no dialog", {Osc, Open}, {}, "", "", "new patch", "", true, ask},
+        {"Exit asks; Escape keeps the program", {Osc, Exit}, {}, "", "", "new patch", "", true, ask},
+        {"Exit asks; a cancelled Save As keeps it", {Osc, Exit}, {""}, "&Save", "", "new patch", "", true, ask},
+        {"the close box asks; Escape keeps it", {Osc, CloseBox}, {}, "", "", "new patch", "", true, ask},
+        {"the close box asks; a cancelled Save As keeps it", {Osc, CloseBox}, {""}, "&Save", "", "new patch", "", true, ask},
+        {"undone by hand, a change asks nothing", {Osc, Delete, New}, {}, "", "", "new patch", "", false, {}},
     };
     PatchArea empty;  // saved.pch: an empty patch
     std::snprintf(empty.filePath, sizeof empty.filePath, "%s", saved.c_str()), empty.SavePatch();
@@ -69,16 +87,18 @@ class FileCommandsTest : public QObject {
       MainWindow& main = FreshEditor();
       Command(main, New), std::ofstream(saved) << emptyPatch;
       script = ScriptedDialog{c.answers, 0, {}, true};
-      MessageBoxCatcher catcher;
-      for (size_t i = 0; i < c.commands.size(); ++i) {
-        if (i + 1 == c.commands.size()) Place(main, 5, 5, kOSC);
-        Command(main, c.commands[i]);
+      MessageBoxCatcher catcher(c.answer);
+      for (const uint32_t command : c.commands) {
+        if (command == Osc || command == Delete) Place(main, 5, 5, command == Osc ? kOSC : kNoModule);
+        else if (command == CloseBox) Surface(main)->window()->close();
+        else Command(main, command);
       }
       QVERIFY2(script.recordComplete && script.shown == static_cast<int>(c.answers.size()) && script.proposed == c.lastProposed, c.name);
       const QString title = Surface(main)->window()->windowTitle();
       QVERIFY2(title == QString(kTitlePrefix) + c.titleEnd.c_str() && (main.area->ModuleAt(5, 5) != nullptr) == c.oscStays, c.name);
       QVERIFY2(c.fileWritten.empty() ? ReadWholeFile(saved) == emptyPatch : ReadWholeFile(c.fileWritten).find("OSC") != std::string::npos, c.name);
       QVERIFY2(catcher.boxes.size() == (c.box.isEmpty() ? 0u : 1u) && (c.box.isEmpty() || catcher.boxes[0].text == c.box), c.name);
+      QVERIFY2(Surface(main)->window()->isVisible(), c.name);
     }
   }
 
@@ -98,6 +118,15 @@ class FileCommandsTest : public QObject {
       const EditorArguments parsed = ParseEditorArguments(static_cast<int>(argv.size()), argv.data());
       QVERIFY2(parsed.ok == c.ok && (parsed.ok ? parsed.patchPath : "") == c.patchPath && parsed.error.empty() == c.ok, RowName(cases, c));
     }
+  }
+
+  // Last, as it ends the window: File > Exit on a changed patch, discarded.
+  void exitEndsTheWindowOnceAnswered() {
+    MainWindow& main = FreshEditor();
+    Place(main, 5, 5, kOSC);
+    MessageBoxCatcher catcher("&Discard");
+    Command(main, Exit);
+    QVERIFY(catcher.boxes.size() == 1 && GetWindowObject(main.window) == nullptr);
   }
 };
 

@@ -27,16 +27,23 @@ Control* ControlWithId(WindowHandle window, int32_t id) {
   return nullptr;
 }
 
-// Answers every message box that opens while it lives and keeps what it said.
+// Answers every message box that opens while it lives and keeps what it
+// said: OK where that is the one button; a question by the button whose text
+// is `answer`, or by Escape when there is none.
 struct MessageBoxCatcher {
   struct Box { QString text, caption; QMessageBox::Icon icon; };
   std::vector<Box> boxes;
+  QString answer;
   QTimer timer;
-  MessageBoxCatcher() {
+  explicit MessageBoxCatcher(QString answerWith = {}) : answer(std::move(answerWith)) {
     QObject::connect(&timer, &QTimer::timeout, [this] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible()) boxes.push_back({box->text(), box->windowTitle(), box->icon()}), box->button(QMessageBox::Ok)->click();
+        if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+        boxes.push_back({box->text(), box->windowTitle(), box->icon()}), box->setProperty("answered", true);
+        QAbstractButton* chosen = box->button(QMessageBox::Ok);
+        for (QAbstractButton* button : box->buttons()) if (button->text() == answer) chosen = button;
+        if (chosen) chosen->click(); else QTest::keyClick(box, Qt::Key_Escape);
       }
     });
     timer.start(5);
@@ -63,7 +70,7 @@ inline MainWindow& Editor() {
 // An empty patch, cursor at (0, 0), panel refreshed, focus on the window.
 inline MainWindow& FreshEditor() {
   MainWindow& main = Editor();
-  main.area->Clear(), main.RefreshControlPanel(), main.FocusBack(), QApplication::processEvents();
+  main.area->Clear(), main.area->MarkUnchanged(), main.RefreshControlPanel(), main.FocusBack(), QApplication::processEvents();
   return main;
 }
 

@@ -142,12 +142,12 @@ class MainWindowTest : public QObject {
         {5, 5, Menu, 50035, 0, "5,5 OUT 0 -----", kClearedRefreshed},          {5, 5, Button, 50021, 0, "5,5 xxx 0 -----", kNoEffect},
         {10, 0, Button, 802, 0, "10,0 OUT 0 0-2--", kClearedRefreshed},        {10, 0, Button, 816, 0, "10,0 OUT 0 -----", kClearedRefreshed},
         {0, 0, Button, 836, 0, "0,0 OSC 4 -----", kCleared},                   {0, 0, Message, 833, 0, "0,0 OSC 0 -----", kNoEffect},
-        {10, 10, Button, 511, 0, "10,10 SEQ 0 ----- window", kNoEffect},       {0, 0, Menu, 40001, 0, "0,0 xxx -1 -----", kClearedRefreshed},
+        {10, 10, Button, 511, 0, "10,10 SEQ 0 ----- window", kNoEffect},       {0, 0, Menu, 40001, 0, "0,0 xxx -1 ----- Save changes to new patch?", kClearedRefreshed},
     };
     for (const Case& c : cases) {
       MainWindow& main = FreshEditor();
       Place(main, 0, 0, kOSC), Place(main, 10, 0, kOUT), Wire(main, 0, 0, 10, 0), Place(main, 10, 10, kSEQ), PutCursor(main, c.x, c.y);
-      MessageBoxCatcher catcher;
+      MessageBoxCatcher catcher("&Discard");
       const Effect effect = Observe([&] { Send(main, c.kind, c.a, c.b); });
       QString seen = State(main);
       for (const auto& box : catcher.boxes) seen += ' ' + box.text;

@@ -137,7 +137,7 @@ class PatternEditorsTest : public QObject {
         {"closed by the user", [](MainWindow& main) { Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
         {"retyped", [](MainWindow& main) { main.area->ReplaceSelected(kOSC); }},
         {"deleted", [](MainWindow& main) { main.area->ReplaceSelected(kNoModule); }},
-        {"File New", [](MainWindow& main) { Command(main, 40001); }},
+        {"File New, discarding the patch", [](MainWindow& main) { MessageBoxCatcher discard("&Discard"); Command(main, 40001); }},
         {"patch loaded", [](MainWindow& m) {
            std::snprintf(m.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch"), m.area->LoadPatch(m.window);
          }},

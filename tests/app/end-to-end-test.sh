@@ -62,8 +62,8 @@ xdotool type --delay 20 "$work/saved"
 xdotool key Return
 wait_for 30 test -f "$work/saved.pch" || fail "nothing saved as saved.pch (the extension is added)"
 
-# The example with track 0, step 1 set, and the full path it was saved under.
-sed -e 's/^TRACK 0,0 1,0,/TRACK 0,0 1,1,/' -e "s|^NAME .*|NAME $work/saved.pch|" "$example" >"$work/expected.pch"
+# The example with track 0, step 1 set, and the name it was saved under.
+sed -e 's/^TRACK 0,0 1,0,/TRACK 0,0 1,1,/' -e "s|^NAME .*|NAME saved.pch|" "$example" >"$work/expected.pch"
 diff "$work/expected.pch" "$work/saved.pch" >&2 || fail "the saved patch differs from the expected one"
 cmp -s "$example" "$work/drums.pch" || fail "the opened file was changed"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real program on a virtual X display (Xvfb, Qt's xcb
 # platform): builds the patch of "the road of one edit" (an OSC wired into an
-# OUT) with real clicks and keys, checks the screenshot, ends with File > Exit.
+# OUT) with real clicks and keys, checks the screenshot, ends with File > Exit
+# and its question whether to save the changed patch.
 #
 #   smoke-test.sh PROGRAM [SCREENSHOT.png]
 set -euo pipefail
@@ -60,7 +61,22 @@ until import -window root "$shot" && check_screen; do
 done
 echo "$X $top" >"$shot.origin"  # where the client area is, for comparing with the Windows program
 
-keys alt+f x            # E&xit program
+# E&xit program: the patch is changed, so the program asks first; Escape
+# keeps it running, the question again and &Discard end it.
+ask_to_save() {
+  keys alt+f x
+  deadline=$((SECONDS + 30)) question=""
+  until question=$(xdotool search --onlyvisible --name '^Varnotek$' 2>/dev/null | head -1) && [ -n "$question" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no question before Exit"
+    sleep 0.1
+  done
+  import -window "$question" "$shot.question.png"
+  xdotool windowfocus --sync "$question" key "$1"
+  sleep 0.5
+}
+ask_to_save Escape
+kill -0 "$pid" 2>/dev/null || fail "Escape at the question ended the program"
+ask_to_save alt+d
 deadline=$((SECONDS + 30))
 while kill -0 "$pid" 2>/dev/null; do
   [ "$SECONDS" -lt "$deadline" ] || fail "File > Exit did not end the program"

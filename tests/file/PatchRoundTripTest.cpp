@@ -52,14 +52,15 @@ TEST_F(PatchRoundTripTest, PatchesKeepTextAndSound) {
 
 TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   const TemporaryFolder folder;
-  const std::string path = folder.path + "/p.pch";
+  // A name with white space and a keyword in it: the NAME line holds it as one word.
+  const std::string path = folder.path + "/my TRACK 9.pch";
   PatchArea area;
   SetPath(area, path);
   area.SetModuleAt(0, 0, kOSC), area.SetModuleAt(4, 0, kOUT), Connect(area, 0, 0, 0, 4, 0, 0);
   area.SavePatch();
   const std::string written = ReadWholeFile(path);
   EXPECT_EQ(written, SaveToText(area));
-  EXPECT_NE(written.find("NAME " + path + "\n"), std::string::npos);
+  EXPECT_NE(written.find("\nNAME my_TRACK_9.pch\n"), std::string::npos);
 
   PatchArea loaded;
   SetPath(loaded, path);

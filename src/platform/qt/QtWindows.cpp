@@ -108,7 +108,7 @@ WindowHandle CreateTopLevelWindow(const char* className, const char* title, int3
   const WindowClass& windowClass = found->second;
   auto* surface = new ClientSurface(windowClass.procedure, clientWidth, clientHeight);
   auto* frame = new TopLevelFrame(surface);
-  frame->setWindowTitle(QString::fromLatin1(title));
+  frame->setWindowTitle(QString::fromLocal8Bit(title));
   QIcon icon;
   icon.addPixmap(IconPixmap(windowClass.largeIcon));
   icon.addPixmap(IconPixmap(windowClass.smallIcon));
@@ -149,7 +149,7 @@ void ShowTopLevelWindow(WindowHandle window) {
 }
 
 void SetWindowTitle(WindowHandle window, const char* title) {
-  AsWidget(window)->window()->setWindowTitle(QString::fromLatin1(title));
+  AsWidget(window)->window()->setWindowTitle(QString::fromLocal8Bit(title));
 }
 
 void SetWindowObject(WindowHandle window, WindowObject* object) {

@@ -21,5 +21,6 @@ static_assert(kWmHScroll == WM_HSCROLL && kWmLButtonDown == WM_LBUTTONDOWN && kW
 static_assert(kBnClicked == BN_CLICKED && kSbThumbTrack == SB_THUMBTRACK && kSbEndScroll == SB_ENDSCROLL);
 static_assert(kVkReturn == VK_RETURN && kVkLeft == VK_LEFT && kVkDown == VK_DOWN && kVkDelete == VK_DELETE);
 static_assert(kMbIconWarning == MB_ICONWARNING && kMbIconError == MB_ICONERROR && kIdOk == IDOK);
+static_assert(kMbYesNoCancel == MB_YESNOCANCEL && kIdYes == IDYES && kIdNo == IDNO && kIdCancel == IDCANCEL);
 static_assert(kTaCenter == TA_CENTER && kTaLeft == TA_LEFT && kTaTop == TA_TOP);
 static_assert(kOfnOverwritePrompt == OFN_OVERWRITEPROMPT && kOfnNoChangeDir == OFN_NOCHANGEDIR);
