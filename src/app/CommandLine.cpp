@@ -1,9 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/Dispatch.h"
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
+  }
+  return false;
+}
 
 EditorArguments ParseEditorArguments(int argc, char** argv) {
   EditorArguments arguments;

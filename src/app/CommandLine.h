@@ -6,12 +6,20 @@
 #include "app/MainWindow.h"
 
 inline constexpr char kEditorUsage[] = "Usage: varnotek [PATCH.pch]";
+inline constexpr char kEditorHelp[] =
+    "Edits and plays a Varnotek patch: modules on a grid, wired together and\n"
+    "heard as they are edited. Starts on the patch file given, or on a new\n"
+    "patch; it needs a display (varnotek-render renders a patch without one).";
 
 struct EditorArguments {
   bool ok = true;
   std::string patchPath;  // absolute; empty: start with a new patch
   std::string error;      // why the arguments were refused
 };
+
+// Whether any argument is -h or --help. It is asked before the window system
+// starts, so that help is given without a display, whatever else was typed.
+bool AsksForHelp(int argc, char** argv);
 
 // argv without the window system's own options.
 EditorArguments ParseEditorArguments(int argc, char** argv);

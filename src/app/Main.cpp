@@ -1,4 +1,4 @@
-// The entry point of the editor: window system, sound device, start-up, the
+// The entry point of the editor: help, window system, sound device, start-up, the
 // patch given on the command line, and the message loop until the main
 // window is gone.
 #include <cstdio>
@@ -13,6 +13,10 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::printf("%s\n%s\n", kEditorUsage, kEditorHelp);
+    return 0;
+  }
   InitWindowSystem(argc, argv);
   const EditorArguments arguments = ParseEditorArguments(argc, argv);
   if (!arguments.ok) {

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -124,8 +126,9 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
   return false;
 }
 
-int RenderToFile(const RenderOptions& options, bool showProgress, std::string& error) {
+int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error) {
   TakeStopSignals();
+  peak = 0;
   SoundFileOutput output;
   if (!output.Open(options.outputPath, options.outputKind, options.frames, error)) return 1;
 
@@ -147,6 +150,11 @@ int RenderToFile(const RenderOptions& options, bool showProgress, std::string& e
     } else {
       RenderFrames(buffer.data(), frames);  // the last, partial buffer: exactly the frames asked for
     }
+    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i) {
+      // In 32 bits, so that -32768 counts as 32768 and does not wrap.
+      const int32_t magnitude = std::abs(static_cast<int32_t>(buffer[i]));
+      if (magnitude > peak) peak = magnitude;
+    }
     if (!output.Write(buffer.data(), frames, error)) {
       progress.Abandon();
       return 1;
@@ -160,4 +168,21 @@ int RenderToFile(const RenderOptions& options, bool showProgress, std::string& e
   }
   progress.Finish();
   return 0;
+}
+
+std::string RenderSummary(const std::string& outputPath, int64_t frames, int32_t peak) {
+  char figures[128];
+  const double seconds = static_cast<double>(frames) / kSampleRate;
+  if (peak == 0) {
+    std::snprintf(figures, sizeof figures, "%lld frames (%.3f s), peak -inf dBFS (warning: the output is silent)",
+                  static_cast<long long>(frames), seconds);
+  } else {
+    // Rounded to the tenth shown first, so that a peak just below full scale
+    // reads 0.0, not -0.0.
+    double tenths = std::round(20.0 * std::log10(peak / 32768.0) * 10.0) / 10.0;
+    if (tenths == 0.0) tenths = 0.0;
+    std::snprintf(figures, sizeof figures, "%lld frames (%.3f s), peak %.1f dBFS", static_cast<long long>(frames),
+                  seconds, tenths);
+  }
+  return "wrote " + outputPath + ": " + figures;
 }

@@ -2,6 +2,7 @@
 // does at start-up, then render it to a file or play it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/RenderOptions.h"
@@ -19,8 +20,14 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
 // a failure, 128 + the signal's number when SIGINT or SIGTERM stopped it;
 // `error` then says why. A file that was there before is left as it was
 // unless the render completes. With `showProgress` a bar on standard error
-// follows renders that take longer than a moment.
-int RenderToFile(const RenderOptions& options, bool showProgress, std::string& error);
+// follows renders that take longer than a moment. `peak` is the largest
+// magnitude of any sample written, 0 to 32768.
+int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error);
+
+// What a finished render wrote, in one line without the program's name:
+// "wrote OUT.wav: 441000 frames (10.000 s), peak -6.0 dBFS", and for all
+// zero samples "peak -inf dBFS (warning: the output is silent)".
+std::string RenderSummary(const std::string& outputPath, int64_t frames, int32_t peak);
 
 // Plays the loaded patch through StartAudio until the time is up or the
 // user interrupts. Returns the exit status.

@@ -31,7 +31,13 @@ int main(int argc, char** argv) {
   const bool onTerminal = isatty(STDERR_FILENO) != 0;
   if (options.command == RenderCommand::Play) return PlayLoadedPatch(options, onTerminal);
 
-  const int status = RenderToFile(options, onTerminal, error);
-  if (status != 0) std::fprintf(stderr, "varnotek-render: %s\n", error.c_str());
+  // Standard error, so that the line never mixes with audio sent to standard output.
+  int32_t peak = 0;
+  const int status = RenderToFile(options, onTerminal && !options.quiet, peak, error);
+  if (status != 0) {
+    std::fprintf(stderr, "varnotek-render: %s\n", error.c_str());
+  } else if (!options.quiet) {
+    std::fprintf(stderr, "varnotek-render: %s\n", RenderSummary(options.outputPath, options.frames, peak).c_str());
+  }
   return status;
 }

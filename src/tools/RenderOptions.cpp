@@ -9,7 +9,7 @@
 #include "dsp/RenderBuffer.h"
 
 const char kRenderUsage[] =
-    "Usage: varnotek-render [--frames N | --seconds S] PATCH.pch OUTPUT\n"
+    "Usage: varnotek-render [-q] [--frames N | --seconds S] PATCH.pch OUTPUT\n"
     "       varnotek-render --play [--seconds S] PATCH.pch\n"
     "       varnotek-render --help\n";
 
@@ -24,12 +24,16 @@ const char kRenderHelp[] =
     "  --seconds S   render or play S seconds (S may have decimals)\n"
     "  --play        play through the default sound device until S seconds\n"
     "                have passed or Ctrl-C is pressed\n"
+    "  -q, --quiet   no progress bar and no summary line\n"
     "  --help        show this text\n"
     "\n"
     "OUTPUT is written as 16-bit PCM; its extension chooses the container:\n"
     "  .wav   RIFF WAVE\n"
     "  .flac  FLAC\n"
     "  .raw   no header, little-endian, left and right samples interleaved\n"
+    "\n"
+    "A finished render says on standard error what it wrote: the frames, the\n"
+    "seconds and the peak level in dBFS, with a warning when every sample is 0.\n"
     "\n"
     "Messages of the patch loader go to standard error. A patch that cannot\n"
     "be read or does not load gives exit status 1 and no output file; bad\n"
@@ -118,6 +122,9 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     if (argument == "--play") {
       if (hasInlineValue) return Fail("--play takes no value");
       options.command = RenderCommand::Play;
+    } else if (argument == "--quiet" || argument == "-q") {
+      if (hasInlineValue) return Fail("--quiet takes no value");
+      options.quiet = true;
     } else if (argument == "--frames") {
       if (framesGiven || secondsGiven) return Fail("give --frames or --seconds once");
       if (!takeValue(value) || !ParseFrames(value, options.frames))
@@ -140,6 +147,7 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
 
   if (options.command == RenderCommand::Play) {
     if (framesGiven) return Fail("--play takes --seconds, not --frames");
+    if (options.quiet) return Fail("--quiet is for rendering to a file, not for --play");
     if (files.size() != 1) return Fail("--play needs exactly one patch file");
     options.playForever = !secondsGiven;
     options.patchPath = files[0];

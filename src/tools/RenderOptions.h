@@ -15,6 +15,8 @@ struct RenderOptions {
   int64_t frames = kDefaultRenderFrames;
   // --play without --seconds plays until interrupted.
   bool playForever = true;
+  // No progress bar and no summary line (renders to a file only).
+  bool quiet = false;
   std::string patchPath;
   std::string outputPath;
   OutputKind outputKind = OutputKind::Wav;

@@ -106,17 +106,20 @@ class FileCommandsTest : public QObject {
     const std::string here = QDir::currentPath().toStdString();
     // Folder and file name lengths that make the path and the name one less than their fields hold.
     const std::string d(kFilePathSize - 8, 'd'), n(kFileTitleSize - 5, 'n');
-    struct Case { std::vector<std::string> arguments; bool ok; std::string patchPath; };
+    // help: answered before the window system, which has not yet taken its own options out.
+    struct Case { std::vector<std::string> arguments; bool ok; std::string patchPath; bool help = false; };
     const Case cases[] = {
         {{}, true, ""},           {{"p.pch"}, true, here + "/p.pch"},           {{"/patches/p.pch"}, true, "/patches/p.pch"},
-        {{"a.pch", "b.pch"}, false, ""}, {{"--help"}, false, ""},              {{"/" + d + "/p.pch"}, true, "/" + d + "/p.pch"},
+        {{"a.pch", "b.pch"}, false, ""}, {{"--help"}, false, "", true},        {{"/" + d + "/p.pch"}, true, "/" + d + "/p.pch"},
         {{"/" + d + "d/p.pch"}, false, ""}, {{"/" + n + ".pch"}, true, "/" + n + ".pch"}, {{"/" + n + "n.pch"}, false, ""},
+        {{"-platform", "offscreen", "-h"}, false, "", true}, {{"-help"}, false, ""},
     };
     for (const Case& c : cases) {
       std::vector<char*> argv{const_cast<char*>("varnotek")};
       for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       const EditorArguments parsed = ParseEditorArguments(static_cast<int>(argv.size()), argv.data());
-      QVERIFY2(parsed.ok == c.ok && (parsed.ok ? parsed.patchPath : "") == c.patchPath && parsed.error.empty() == c.ok, RowName(cases, c));
+      QVERIFY2(parsed.ok == c.ok && (parsed.ok ? parsed.patchPath : "") == c.patchPath && parsed.error.empty() == c.ok &&
+               AsksForHelp(static_cast<int>(argv.size()), argv.data()) == c.help, RowName(cases, c));
     }
   }
 

@@ -11,6 +11,22 @@ program=$2
 shot=${3:-$(mktemp --suffix=.png)}
 fail() { echo "smoke test: $*" >&2; [ -s "$shot.log" ] && sed "s/^/  program: /" "$shot.log" >&2; exit 1; }
 
+# Help needs no display; without one (none set, or one that cannot be
+# reached) the program says so in one line of its own and fails.
+unreachable=:5999
+while [ -e "/tmp/.X11-unix/X${unreachable#:}" ]; do unreachable=":$((${unreachable#:} + 1))"; done
+for row in "|--help|0|" "||1|varnotek: cannot open a display (is DISPLAY set?)" \
+           "$unreachable||1|varnotek: cannot open the display $unreachable"; do
+  IFS='|' read -r display argument want_status want_stderr <<<"$row"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${display:+"DISPLAY=$display"} "$program" ${argument:+"$argument"} \
+    >"$shot.out" 2>"$shot.err" || status=$?
+  if [ "$status" != "$want_status" ] || [ "$(cat "$shot.err")" != "$want_stderr" ]; then
+    fail "DISPLAY='$display' varnotek $argument: status $status, said: $(cat "$shot.err")"
+  fi
+  [ "$want_status" = 1 ] || grep -q "^Usage: varnotek \[PATCH.pch\]$" "$shot.out" || fail "no usage from $argument"
+done
+
 QT_QPA_PLATFORM=xcb "$program" >"$shot.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT

@@ -31,7 +31,8 @@ TEST(RenderArgumentsTest, ParsesOrRefuses) {
       {"--help=x", -1, Render}, {"--seconds nan p.pch o.wav", -1, Render}, {"--seconds 1e300 p.pch o.wav", -1, Render},
       {"--seconds 0 p.pch o.wav", -1, Render}, {"--seconds 0.00001 p.pch o.wav", -1, Render},
       {"--frames 10 --seconds 1 p.pch o.wav", -1, Render}, {"--play --frames 10 p.pch", -1, Render},
-      {"--play p.pch o.wav", -1, Render}, {"--loud p.pch o.wav", -1, Render},
+      {"--play p.pch o.wav", -1, Render}, {"--loud p.pch o.wav", -1, Render}, {"-q p.pch o.wav", 441000, Render},
+      {"p.pch --quiet o.raw", 441000, Render}, {"--quiet=1 p.pch o.wav", -1, Render}, {"--play -q p.pch", -1, Render},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -43,8 +44,9 @@ TEST(RenderArgumentsTest, ParsesOrRefuses) {
     if (!parsed.ok) continue;
     const RenderOptions& o = parsed.options;
     if (c.command == Help) EXPECT_EQ(o.command, Help);
-    else EXPECT_EQ(std::tie(o.command, o.frames, o.patchPath, o.outputPath),
-                   std::make_tuple(c.command, c.frames, std::string("p.pch"), c.command == Play ? "" : words.back()));
+    else EXPECT_EQ(std::tie(o.command, o.frames, o.patchPath, o.outputPath, o.quiet),
+                   std::make_tuple(c.command, c.frames, std::string("p.pch"), c.command == Play ? "" : words.back(),
+                                   std::string(c.words).find("-q") != std::string::npos));
   }
 }
 
@@ -99,10 +101,13 @@ TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
   // must hold (nullptr: anything; a text ending in a newline: that and nothing else, no chatter of the sound
   // libraries either; "": nothing at all); a shell test of the files afterwards.
   const struct { std::string prefix; const char* arguments; int status; const char* onStderr; std::string check; } cases[] = {
-      {"", "--frames 1000 %D %F/out.wav", 0, "", "test -s %F/out.wav"},
-      {"echo old >%F/old.flac; ln -s old.flac %F/out.flac;", "--frames 1000 %D %F/out.flac", 0, "",
+      {"", "-q --frames 1000 %D %F/out.wav", 0, "", "test -s %F/out.wav"},
+      {"", "--frames 3646 %D %F/out.wav", 0, nullptr,  // the right channel's peak; the left one's is -5.2 dBFS
+       "grep -Fqx 'varnotek-render: wrote '%F'/out.wav: 3646 frames (0.083 s), peak -5.1 dBFS' %F/stderr.txt && "
+       "test $(wc -l <%F/stderr.txt) = 1 && test ! -s %F/stdout.txt"},
+      {"echo old >%F/old.flac; ln -s old.flac %F/out.flac;", "--quiet --frames 1000 %D %F/out.flac", 0, "",
        "test -L %F/out.flac && test $(head -c 4 %F/old.flac) = fLaC"},
-      {"mkfifo %F/out.raw; timeout 20 cat %F/out.raw >%F/heard.raw &", "--frames 1000 %D %F/out.raw", 0, "",
+      {"mkfifo %F/out.raw; timeout 20 cat %F/out.raw >%F/heard.raw &", "-q --frames 1000 %D %F/out.raw", 0, "",
        "test -p %F/out.raw && test $(wc -c <%F/heard.raw) = 4000"},
       {"", "--frames 1000 %D %F/missing/out.wav", 1, "No such file or directory", "test ! -e %F/missing"},
       {"ln -s /dev/full %F/out.flac;", "--frames 100000 %D %F/out.flac", 1, "No space left on device",
@@ -118,7 +123,8 @@ TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
       {"", "/proc/self/mem %F/out.wav", 1, "Input/output error", kNoOutput},
       {"echo PATCHSIZE 99,24 >%F/p.pch;", "%F/p.pch %F/out.wav", 1, "Load-Error: Patch wrong size", kNoOutput},
       {"echo VERSION 1.02 >%F/p.pch;", "--frames 100 %F/p.pch %F/out.raw", 0,
-       "This is an Patchfile of unknown type, results are unpredicable!", "test $(wc -c <%F/out.raw) = 400"},
+       "This is an Patchfile of unknown type, results are unpredicable!", "test $(wc -c <%F/out.raw) = 400 && grep -Fqx "
+       "'varnotek-render: wrote '%F'/out.raw: 100 frames (0.002 s), peak -inf dBFS (warning: the output is silent)' %F/stderr.txt"},
       {"", "--frames x a.pch b.wav", 2, "Usage: varnotek-render", "test ! -s %F/stdout.txt"},
       {"", "--help", 0, "", "grep -q 'Usage: varnotek-render' %F/stdout.txt && grep -q .flac %F/stdout.txt"},
       {"", "--play --seconds 1 %D", 1, "waveOutOpen failed, check WAVE-Output settings\n", "true"},  // no ALSA setup

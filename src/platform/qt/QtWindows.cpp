@@ -20,8 +20,13 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/QtProbe.h"
 #include "platform/qt/QtWindowTypes.h"
@@ -57,6 +62,41 @@ void DestroyQtWindow(WindowHandle window) {
   frame->deleteLater();
 }
 
+// What Qt said while the application was being made, passed on once it stands.
+// The context's texts may be null, and the default handler tells null from empty.
+struct HeldMessage {
+  QtMsgType type;
+  std::optional<std::string> file, function, category;
+  int line;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+std::optional<std::string> Copied(const char* text) {
+  return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+const char* Pointer(const std::optional<std::string>& copied) { return copied ? copied->c_str() : nullptr; }
+
+void HoldBackWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    heldMessages.push_back(
+        {type, Copied(context.file), Copied(context.function), Copied(context.category), context.line, text});
+    return;
+  }
+  // Constructing the application fails only when no platform plugin can
+  // start, which for a desktop program means that there is no display.
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') display = std::getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(stderr, "varnotek: cannot open a display (is DISPLAY set?)\n");
+  } else {
+    std::fprintf(stderr, "varnotek: cannot open the display %s\n", display);
+  }
+  std::fflush(stderr);
+  // Qt is half made: no destructor or exit handler may run on it.
+  std::_Exit(1);
+}
+
 }  // namespace
 
 ClientSurface::ClientSurface(WindowProcedure procedure, int32_t width, int32_t height) : procedure_(procedure) {
@@ -86,7 +126,18 @@ void TopLevelFrame::closeEvent(QCloseEvent* event) {
 ClientSurface* AsSurface(WindowHandle window) { return dynamic_cast<ClientSurface*>(AsWidget(window)); }
 
 void InitWindowSystem(int& argc, char** argv) {
-  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  if (QApplication::instance() == nullptr) {
+    // Without a display Qt warns in several lines and then aborts; a user
+    // needs one line and a plain failure status instead.
+    const QtMessageHandler previous = qInstallMessageHandler(HoldBackWhileStarting);
+    new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const HeldMessage& held : heldMessages) {
+      const QMessageLogContext context(Pointer(held.file), held.line, Pointer(held.function), Pointer(held.category));
+      qt_message_output(held.type, context, held.text);
+    }
+    heldMessages.clear();
+  }
   // The program ends when its main window's owner says so, not when a window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   destroyWindowHandler = DestroyQtWindow;
