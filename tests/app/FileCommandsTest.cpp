@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/CommandLine.h"
+#include "file/PatchFile.h"
 #include "support/TestFiles.h"
 
 #include "GuiTestSupport.h"
@@ -49,7 +50,9 @@ class FileCommandsTest : public QObject {
     QTemporaryDir folder;
     const std::string saved = folder.filePath("saved.pch").toStdString(), broken = folder.filePath("broken.pch").toStdString();
     const std::string notPatch = folder.filePath("notes.pch").toStdString(), fifo = folder.filePath("fifo.pch").toStdString();
+    const std::string huge = folder.filePath("huge.pch").toStdString();
     std::ofstream(broken) << "PATCHSIZE 99,24\n", std::ofstream(notPatch) << "hello\n", mkfifo(fifo.c_str(), 0644);
+    std::ofstream(huge).close(), std::filesystem::resize_file(huge, kMostPatchFileBytes + 1);
     // The commands run on a new, unchanged patch; Osc places an OSC at (5, 5).
     // The script has one answer per dialog, a save question is answered with
     // `answer` ("" = Escape). Afterwards: the name the last dialog proposed,
@@ -68,6 +71,7 @@ class FileCommandsTest : public QObject {
         {"a broken file: its message and name, bound to nothing", {Open, Osc, Save}, {broken, ""}, "", "", "broken.pch", "", true, "Load-Error: Patch wrong size"},
         {"no patch: refused, the binding stays", {Open, Osc, Save, Open, Save}, {saved, notPatch}, "", saved, "saved.pch", saved, true, "Could not open " + QString(notPatch.c_str()) + ": not a Varnotek patch"},
         {"a FIFO: refused at once", {Open, Osc, Save, Open, Save}, {saved, fifo}, "", saved, "saved.pch", saved, true, "Could not open " + QString(fifo.c_str()) + ": not a regular file"},
+        {"too big for a patch", {Open, Osc, Save, Open, Save}, {saved, huge}, "", saved, "saved.pch", saved, true, "Could not open " + QString(huge.c_str()) + ": File too large"},
         {"New asks; Escape keeps the patch", {Osc, New}, {}, "", "", "new patch", "", true, ask},
         {"New asks; Discard", {Osc, New}, {}, "&Discard", "", "new patch", "", false, ask},
         {"New asks; Save runs Save As, then New", {Osc, New}, {saved}, "&Save", "", "new patch", saved, false, ask},

@@ -121,6 +121,7 @@ TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
       {"", "%F/missing.pch %F/out.wav", 1, "cannot read patch file", kNoOutput},
       {"", "%F %F/out.wav", 1, "not a regular file", kNoOutput},
       {"", "/proc/self/mem %F/out.wav", 1, "Input/output error", kNoOutput},
+      {"echo hello >%F/p.pch;", "%F/p.pch %F/out.wav", 1, "p.pch: not a Varnotek patch", kNoOutput},
       {"echo PATCHSIZE 99,24 >%F/p.pch;", "%F/p.pch %F/out.wav", 1, "Load-Error: Patch wrong size", kNoOutput},
       {"echo VERSION 1.02 >%F/p.pch;", "--frames 100 %F/p.pch %F/out.raw", 0,
        "This is an Patchfile of unknown type, results are unpredicable!", "test $(wc -c <%F/out.raw) = 400 && grep -Fqx "
