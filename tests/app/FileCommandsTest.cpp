@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "app/CommandLine.h"
 #include "file/PatchFile.h"
+#include "platform/qt/QtWindowTypes.h"
 #include "support/TestFiles.h"
 
 #include "GuiTestSupport.h"
@@ -125,6 +128,44 @@ class FileCommandsTest : public QObject {
       QVERIFY2(parsed.ok == c.ok && (parsed.ok ? parsed.patchPath : "") == c.patchPath && parsed.error.empty() == c.ok &&
                AsksForHelp(static_cast<int>(argv.size()), argv.data()) == c.help, RowName(cases, c));
     }
+  }
+
+  // The real dialog, answered from a timer: a name whose bytes are no UTF-8
+  // opens and saves that very file, replaced only when the user agrees; a
+  // path too long for the record is refused with a message.
+  void realDialogKeepsTheSystemsBytes() {
+    fileDialogHandler = RunQtFileDialog;
+    QTemporaryDir folder;
+    const std::string latin1 = folder.path().toStdString() + "/caf\xe9.pch", deep = folder.path().toStdString() + "/" + std::string(250, 'd');
+    const std::string tooLong = deep + "/" + std::string(250, 'e') + "/" + std::string(250, 'f') + "/" + std::string(250, 'g') + "/p.pch";
+    std::filesystem::create_directories(std::filesystem::path(tooLong).parent_path());
+    MainWindow& main = FreshEditor();
+    const auto choose = [&](uint32_t command, const std::string& path, const QString& answer) {
+      QTimer timer;
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+            // Typed into the name field, as a user would; the folder first.
+            const QFileInfo typed(QFile::decodeName(path.c_str()));
+            dialog->setDirectory(typed.absolutePath()), dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed.fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+          }
+      });
+      timer.start(20);
+      MessageBoxCatcher catcher(answer);
+      Command(main, command);
+      return catcher.boxes.empty() ? QString() : catcher.boxes[0].text;
+    };
+    { PatchArea osc; osc.SetModuleAt(5, 5, kOSC), std::snprintf(osc.filePath, kFilePathSize, "%s", latin1.c_str()), osc.SavePatch(); }
+    QVERIFY(choose(Open, latin1, {}).isEmpty() && main.area->filePath == latin1 && main.area->ModuleAt(5, 5) != nullptr);
+    const QString shown = "caf" + QString(QChar::ReplacementCharacter) + ".pch";  // decoded as the locale does
+    QVERIFY(Surface(main)->window()->windowTitle().endsWith(shown));
+    Place(main, 10, 0, kOUT);
+    QCOMPARE(choose(SaveAs, latin1, "&No"), shown + " already exists.\nDo you want to replace it?");
+    QVERIFY(ReadWholeFile(latin1).find("OUT") == std::string::npos);
+    QVERIFY(choose(SaveAs, latin1, "&Yes").startsWith(shown) && ReadWholeFile(latin1).find("OUT") != std::string::npos);
+    QVERIFY(choose(SaveAs, tooLong, {}).startsWith("The file name is too long: ") && std::filesystem::is_empty(std::filesystem::path(tooLong).parent_path()));
+    fileDialogHandler = RunScript;
   }
 
   // Last, as it ends the window: File > Exit on a changed patch, discarded.

@@ -8,11 +8,17 @@
 // Differs from Win32: Qt never changes the process's current folder, so
 // OFN_NOCHANGEDIR holds whatever the flags say. A chosen path that does not
 // fit the record's buffers counts as a failure, as Win32's
-// FNERR_BUFFERTOOSMALL does, and leaves them as they were.
+// FNERR_BUFFERTOOSMALL does, leaves them as they were, and is reported in a
+// message box. Qt carries names as text: a file name whose bytes are not
+// valid UTF-8 is looked up in its folder to recover the system's bytes, and
+// replacing such a file is asked here, as Qt's own check cannot see it.
+#include <dirent.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <cstring>
 
@@ -59,6 +65,30 @@ void SetUp(QFileDialog& dialog, FileDialogKind kind, const FileDialogState& stat
   }
 }
 
+// The dialog shows a name with invalid bytes with replacement characters,
+// and encoding those back names another file: the folder's entry that
+// shows as `name` is the one the user chose.
+QByteArray SystemName(const QByteArray& folder, const QString& name) {
+  const QByteArray encoded = QFile::encodeName(name);
+  if (!name.contains(QChar::ReplacementCharacter)) return encoded;
+  DIR* listing = opendir(folder.constData());
+  if (listing == nullptr) return encoded;
+  QByteArray found = encoded;
+  while (const dirent* entry = readdir(listing)) {
+    if (QFile::decodeName(entry->d_name) == name) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+bool MayReplace(QWidget* parent, const QString& name) {
+  return QMessageBox::question(parent, "Confirm Save As", name + " already exists.\nDo you want to replace it?") ==
+         QMessageBox::Yes;
+}
+
 // A buffer of nullptr takes nothing and needs no room.
 bool Fits(const char* buffer, uint32_t size, const QByteArray& text) {
   return buffer == nullptr || static_cast<uint32_t>(text.size()) < size;
@@ -80,11 +110,19 @@ bool RunQtFileDialog(FileDialogKind kind, FileDialogState& state) {
     focus->setFocus(Qt::OtherFocusReason);
   }
   if (!chosen) return false;
-  const QString path = dialog.selectedFiles().first();
-  const QByteArray fullPath = QFile::encodeName(path);
-  const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+  const QFileInfo chosenFile(dialog.selectedFiles().first());
+  const QByteArray folder = QFile::encodeName(chosenFile.absolutePath());
+  const QByteArray name = SystemName(folder, chosenFile.fileName());
+  const QByteArray fullPath = folder + (folder.endsWith('/') ? "" : "/") + name;
   if (state.file == nullptr || !Fits(state.file, state.fileSize, fullPath) ||
       !Fits(state.fileTitle, state.fileTitleSize, name)) {
+    const QByteArray text = "The file name is too long: " + fullPath;
+    ShowMessageBox(state.owner, text.constData(), nullptr, kMbIconWarning);
+    return false;
+  }
+  const bool recovered = name != QFile::encodeName(chosenFile.fileName());
+  if (recovered && kind == FileDialogKind::Save && (state.flags & kOfnOverwritePrompt) != 0 &&
+      !MayReplace(parent, chosenFile.fileName())) {
     return false;
   }
   CopyInto(state.file, fullPath);
