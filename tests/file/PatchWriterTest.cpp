@@ -63,4 +63,33 @@ TEST_F(PatchWriterTest, WiresNameTheSourcesWhereTheyStandNow) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// The save question depends on it: every edit that changes what Save writes
+// makes the patch changed; the cursor and the wire source do not.
+TEST_F(PatchWriterTest, EveryEditOfWhatSaveWritesChangesThePatch) {
+  using Edit = void (*)(PatchArea&);
+  const std::pair<const char*, Edit> edits[] = {
+      {"insert", [](PatchArea& a) { a.SetModuleAt(20, 10, kVCA); }},
+      {"delete", [](PatchArea& a) { a.SetModuleAt(12, 0, kNoModule); }},
+      {"retype", [](PatchArea& a) { a.SetModuleAt(0, 0, kVCF); }},
+      {"move", [](PatchArea& a) { a.Select(0, 0), a.MoveSelected(0, 10); }},
+      {"wire", [](PatchArea& a) { Connect(a, 4, 0, 0, 12, 0, 2); }},
+      {"unwire", [](PatchArea& a) { a.Select(12, 0), a.DisconnectSelectedInput(1); }},
+      {"controller", [](PatchArea& a) { a.Select(0, 0), a.SetSelectedController(2, 77); }},
+      {"mode", [](PatchArea& a) { a.Select(0, 0), a.SetSelectedMode(2); }},
+      {"sequencer step", [](PatchArea& a) { DspMemory.Store(a.ModuleAt(4, 0)->dspBlock + kStep + 3, 9); }},
+      {"drum box", [](PatchArea&) { SetDrumByte(DrumByteOffset(0, 0, 2, 5), 1); }},
+      {"cursor and wire source only", nullptr},
+  };
+  for (const auto& [name, edit] : edits) {
+    ResetEngine();
+    PatchArea area;
+    for (const auto& [column, type] : {std::pair{0, kOSC}, {4, kSEQ}, {8, kDRM}, {12, kOUT}}) area.SetModuleAt(column, 0, type);
+    Connect(area, 0, 0, 0, 12, 0, 1);
+    area.MarkUnchanged();
+    if (edit != nullptr) edit(area);
+    area.Select(8, 0), area.BeginConnection(1), area.CursorDown();
+    EXPECT_EQ(area.IsChanged(), edit != nullptr) << name;
+  }
+}
+
 }  // namespace
