@@ -2,7 +2,8 @@
 // CREATE_NEW, flushed with FlushFileBuffers, and moved over the target with
 // MoveFileExA, which replaces an existing file in one step. Links are not
 // followed and no mode bits are copied: Windows users rarely make the one
-// and files have none of the other.
+// and files have none of the other. A read-only target is refused before
+// anything is written: Wine's MoveFileExA would replace it all the same.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -78,6 +79,11 @@ TargetKind KindOfTarget(const std::string& path) {
 bool ReplacementFile::Create(const std::string& target) {
   Discard();
   finalPath_ = target;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    errno = EACCES;
+    return false;
+  }
   descriptor_ = CreateBeside(finalPath_, temporaryPath_);
   if (descriptor_ < 0) temporaryPath_.clear();
   return descriptor_ >= 0;
