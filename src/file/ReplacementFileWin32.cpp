@@ -23,11 +23,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The errno that the C library would give for the system's error.
 int ErrnoOf(DWORD error) {
   switch (error) {
@@ -44,9 +39,11 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// The temporary name does not grow with the target's, so that any name the
+// folder takes can be saved.
 int CreateBeside(const std::string& finalPath, std::string& temporaryPath) {
   static unsigned counter = 0;
-  const std::string stem = FolderOf(finalPath) + "\\." + BaseNameOf(finalPath) + ".";
+  const std::string stem = FolderOf(finalPath) + "\\.varnotek-";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     char suffix[32];
     const unsigned mix = static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u ^ GetTickCount() ^ (++counter * 40503u);
