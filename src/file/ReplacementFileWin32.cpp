@@ -2,7 +2,8 @@
 // CREATE_NEW, flushed with FlushFileBuffers, and moved over the target with
 // MoveFileExA, which replaces an existing file in one step. Links are not
 // followed and no mode bits are copied: Windows users rarely make the one
-// and files have none of the other.
+// and files have none of the other. A read-only target is refused before
+// anything is written: Wine's MoveFileExA would replace it all the same.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -22,11 +23,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The errno that the C library would give for the system's error.
 int ErrnoOf(DWORD error) {
   switch (error) {
@@ -43,9 +39,11 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// The temporary name does not grow with the target's, so that any name the
+// folder takes can be saved.
 int CreateBeside(const std::string& finalPath, std::string& temporaryPath) {
   static unsigned counter = 0;
-  const std::string stem = FolderOf(finalPath) + "\\." + BaseNameOf(finalPath) + ".";
+  const std::string stem = FolderOf(finalPath) + "\\.varnotek-";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     char suffix[32];
     const unsigned mix = static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u ^ GetTickCount() ^ (++counter * 40503u);
@@ -78,6 +76,11 @@ TargetKind KindOfTarget(const std::string& path) {
 bool ReplacementFile::Create(const std::string& target) {
   Discard();
   finalPath_ = target;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    errno = EACCES;
+    return false;
+  }
   descriptor_ = CreateBeside(finalPath_, temporaryPath_);
   if (descriptor_ < 0) temporaryPath_.clear();
   return descriptor_ >= 0;

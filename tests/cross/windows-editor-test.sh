@@ -3,8 +3,9 @@
 # its own, with no sound device: the start-up box says so once; the main
 # window is 800 x 600 with its grid, dots and cursor square; the road of one
 # edit (an OSC wired into an OUT) is built with real clicks and keys and
-# checked in the pixels; a drum window opens and closes; File > Exit ends
-# the program. A probe on the same desktop reads titles, texts and places.
+# checked in the pixels; a drum window opens in front of the main window and
+# closes; File > Exit ends the program. A probe on the same desktop reads
+# titles, texts and places.
 #
 #   windows-editor-test.sh VARNOTEK.EXE WINDOW-PROBE.EXE [SCREENSHOT.png]
 set -euo pipefail
@@ -92,6 +93,11 @@ click 56 420            # Edit / Show
 wait_for "$edit" 1
 [ "$(probe outer "$edit")" = "64 64 640 400" ] || fail "drum window at $(probe outer "$edit")"
 [ "$(probe texts "$edit" | wc -l)" = 0 ] || fail "drum boxes with texts"
+# It lies over the grid and stays in front though the focus went back to
+# the main window: its face between the first two rows of boxes shows.
+read -r edit_left edit_top _ < <(probe client "$edit")
+look
+expect $((edit_left - left + 300)) $((edit_top - top + 80)) F5F5F5 "the drum window's face, not the grid behind it"
 # Its close box, at the right end of the caption.
 xdotool mousemove --sync $((64 + 640 - 14)) $((64 + 12)) click 1
 wait_for "$edit" 0

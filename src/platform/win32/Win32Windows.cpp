@@ -11,6 +11,8 @@
 // sign, which is what 64-bit Windows guarantees for them.
 #include "platform/win32/Win32WindowTypes.h"
 
+#include <vector>
+
 namespace {
 
 // The shell registers three classes; room for a few more.
@@ -81,6 +83,27 @@ ControlClass ControlClassOf(ControlKind kind) {
     case ControlKind::StaticLabel: return {"static", SS_LEFT};
   }
   return {"static", SS_LEFT};
+}
+
+// Windows keeps owned windows in front of their owner. Wine's desktop, which
+// has no window manager, raises the X window of a top-level window that gets
+// the keyboard focus above all others, the ones it owns included, while its
+// z-order still has them in front: HWND_TOP on the frontmost is taken for no
+// change there. Asking to place a window behind its owner, which the system
+// turns into right in front of it, is taken for one and restacks the X
+// window; HWND_TOP, back to front, then keeps their order among themselves.
+// On Windows they end where they were.
+void RaiseOwnedWindows(HWND owner) {
+  std::vector<HWND> owned;  // front to back
+  for (HWND window = GetWindow(owner, GW_HWNDFIRST); window != nullptr && window != owner;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    if (GetWindow(window, GW_OWNER) == owner) owned.push_back(window);
+  }
+  constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  for (auto window = owned.rbegin(); window != owned.rend(); ++window) {
+    SetWindowPos(*window, owner, 0, 0, 0, 0, kKeepPlace);
+    SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, kKeepPlace);
+  }
 }
 
 }  // namespace
@@ -194,7 +217,10 @@ bool GetCheckState(WindowHandle control) {
 
 void InvalidateWindow(WindowHandle window, bool erase) { InvalidateRect(AsHwnd(window), nullptr, erase); }
 
-void FocusWindow(WindowHandle window) { SetFocus(AsHwnd(window)); }
+void FocusWindow(WindowHandle window) {
+  SetFocus(AsHwnd(window));
+  RaiseOwnedWindows(AsHwnd(window));
+}
 
 void EnableMenuCommand(WindowHandle window, int32_t id, bool enabled) {
   EnableMenuItem(GetMenu(AsHwnd(window)), static_cast<UINT>(id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
