@@ -42,6 +42,7 @@ bool ReadWholeStream(std::FILE* file, std::string& text) {
 
 // Only a regular file is read: opening a FIFO would wait for a writer for
 // ever, and a folder or a device is no patch. Null with `failure` set otherwise.
+// Binary mode: the same bytes on every platform; the reader takes CR as white space.
 std::FILE* OpenRegularFile(const char* path, LoadResult& failure) {
   failure = LoadResult::NotAFile;
 #if defined(_WIN32)
@@ -87,7 +88,6 @@ bool WriteText(const std::string& text, int descriptor) {
 
 void PatchArea::LoadPatch(void* ownerWindow) {
   lastLoadError = 0;
-  // Binary mode: the same bytes on every platform; the reader takes CR as white space.
   lastLoadResult = LoadResult::CannotOpen;
   errno = ENAMETOOLONG;
   std::FILE* file = PathIsTerminated(filePath, sizeof(filePath)) ? OpenRegularFile(filePath, lastLoadResult) : nullptr;

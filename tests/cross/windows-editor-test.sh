@@ -4,7 +4,8 @@
 # window is 800 x 600 with its grid, dots and cursor square; the road of one
 # edit (an OSC wired into an OUT) is built with real clicks and keys and
 # checked in the pixels; a drum window opens in front of the main window and
-# closes; File > Exit ends the program. A probe on the same desktop reads
+# closes; File > Exit asks whether to save the changed patch, and ends the
+# program once told not to. A probe on the same desktop reads
 # titles, texts and places.
 #
 #   windows-editor-test.sh VARNOTEK.EXE WINDOW-PROBE.EXE [SCREENSHOT.png]
@@ -102,7 +103,17 @@ expect $((edit_left - left + 300)) $((edit_top - top + 80)) F5F5F5 "the drum win
 xdotool mousemove --sync $((64 + 640 - 14)) $((64 + 12)) click 1
 wait_for "$edit" 0
 
-keys alt+f x            # E&xit program
+# E&xit program on the changed patch asks first: Escape (Cancel) keeps the
+# program, the question again and N(o) end it.
+keys alt+f x
+wait_for Varnotek 1
+probe texts Varnotek | grep -qx 'Save changes to new patch?' || fail "the question says: $(probe texts Varnotek)"
+keys Escape
+wait_for Varnotek 0
+[ "$(probe count "$title")" = 1 ] || fail "Cancel at the question ended the program"
+keys alt+f x
+wait_for Varnotek 1
+keys n
 for _ in $(seq 100); do [ "$(probe count "$title")" = 0 ] && break; sleep 0.1; done
 [ "$(probe count "$title")" = 0 ] || fail "File > Exit did not end the program"
 echo "Windows editor test passed: $shot"
