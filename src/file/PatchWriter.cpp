@@ -80,13 +80,9 @@ void AppendModule(std::string& text, const BlockModule& module) {
   text += "}}}MODULE\n";
 }
 
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
+// Either separator on every platform, so that a patch saved on one is
+// written alike on the other.
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The reader takes one word after NAME and the rest as keywords, so the name
 // must be one word; and a shared patch should not carry the folders of the

@@ -2,6 +2,11 @@
 // same engine start, the same sound. Also the file-level entries LoadPatch
 // and SavePatch.
 
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#endif
+
 #include <cerrno>
 #include <filesystem>
 #include <tuple>
@@ -79,5 +84,22 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   loaded.SavePatch(&ownerWindow);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch: the file name is too long"});
 }
+
+#if defined(_WIN32)
+// Replacing by a move ignores the read-only attribute: it is checked first,
+// and the file is refused as a plain write would be.
+TEST_F(PatchRoundTripTest, AReadOnlyFileIsNotReplaced) {
+  const TemporaryFolder folder;
+  const std::string path = folder.path + "\\p.pch";
+  std::ofstream(path) << "old";
+  _chmod(path.c_str(), _S_IREAD);
+  PatchArea area;
+  SetPath(area, path);
+  EXPECT_EQ(area.SavePatch(&ownerWindow), 0);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch to " + path + ": Permission denied"});
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  _chmod(path.c_str(), _S_IREAD | _S_IWRITE);  // so that the folder can go
+}
+#endif
 
 }  // namespace
