@@ -9,7 +9,7 @@
 
 #include "BenchPatch.h"
 #include "BenchReport.h"
-#include "dsp/ChunkPlan.h"
+#include "dsp/chunk/ChunkPlan.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/Pools.h"
 #include "dsp/RenderSteps.h"

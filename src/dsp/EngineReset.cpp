@@ -4,7 +4,7 @@
 
 #include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
-#include "dsp/RenderBuffer.h"
+#include "dsp/RenderState.h"
 
 void ResetEngineToProgramStart() {
   for (int32_t i = 0; i < kDspWordCount; ++i) DspMemory.Store(i, 0);

@@ -5,19 +5,11 @@
 
 #include <cstdint>
 
+#include "dsp/RenderState.h"
+
 inline constexpr int32_t kFramesPerBuffer = 4096;
 inline constexpr int32_t kChannels = 2;
 inline constexpr int32_t kSampleRate = 44100;
-
-// The noise source: three 16-bit words, never reseeded.
-struct NoiseGenerator {
-  uint16_t a = 0, b = 0, c = 0;
-  int32_t Advance();  // returns the frame's noiseValue, A read as signed 16-bit
-};
-
-extern NoiseGenerator noiseGenerator;
-extern int32_t leftSum;
-extern int32_t rightSum;
 
 // Fills kFramesPerBuffer frames (2 * 4096 int16 samples, interleaved).
 void RenderBuffer(int16_t* buffer);

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "DspTestSupport.h"
-#include "dsp/ChunkPlan.h"
+#include "dsp/chunk/ChunkPlan.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/RenderSteps.h"
 #include "dsp/RenderWalk.h"

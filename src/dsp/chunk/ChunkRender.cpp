@@ -1,10 +1,16 @@
 // The chunked render loop: one walk of the render graph per chunk of up to
-// kChunkFrames frames, the plan's units run in order over the whole chunk.
-#include "dsp/ChunkPlan.h"
+// kChunkFrames frames, the plan's units run in order over the whole chunk;
+// frame by frame (FrameByFrame.cpp) where the plan refuses the program.
+//
+// Why chunks: on the full 104-block patch this path costs 26.4 instructions
+// per block-frame, the frame-by-frame reference 45.7 (callgrind's inclusive
+// count of RenderBuffer in the FullPatch and FullPatchFrameByFrame
+// benchmarks, over its calls x 4096 frames x 104 blocks).
 #include "dsp/FixedPoint.h"
-#include "dsp/RenderBuffer.h"
 #include "dsp/RenderPaths.h"
+#include "dsp/RenderState.h"
 #include "dsp/RenderWalk.h"
+#include "dsp/chunk/ChunkPlan.h"
 
 namespace {
 

@@ -6,6 +6,26 @@
 // part with one runs frame by frame among its own blocks. Parts run in an
 // order where every writer comes before its readers.
 //
+// The terms, used alike in the code:
+// - entry: a block's position in the render program (RenderProgram.h);
+// - part: a strongly connected set of entries; acyclic when it is one entry
+//   that does not read itself, cyclic otherwise;
+// - level: one more than the highest level among the parts a part reads;
+//   parts of one level do not read each other;
+// - record: one output of one block over a chunk, [0] before it and [1 + f]
+//   after frame f; kept for every output that another part reads;
+// - lane: one acyclic block run by a kernel, its inputs read from records or
+//   constant slots and its outputs written to records;
+// - unit: what runs next over the whole chunk, a kernel of 1, 2 or 4 lanes of
+//   one opcode, or one cyclic part;
+// - replay: in a cyclic part, the store of an outside block's recorded output
+//   of the frame into DspMemory, at that block's program position, so that
+//   the part's steps read it as the frame-by-frame loop would;
+// - capture: after each frame of a cyclic part, the recording of its outputs
+//   that other parts read;
+// - constant slot: an input wired to no written output; its word is read
+//   once per chunk.
+//
 // The whole program stays on the frame-by-frame path when the analysis
 // cannot prove a chunk exact: an input that reads a state word or a
 // step-written controller of a block in the program, two DLY/FLA blocks on
@@ -15,14 +35,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/ChunkKernels.h"
+#include "dsp/chunk/ChunkKernels.h"
 #include "dsp/RenderProgram.h"
 
-// A part with a cycle, run frame by frame: its blocks' steps on their live
-// words, and at the program position of every block outside the part that
-// it reads, a replay that stores that block's recorded outputs of the frame
-// into DspMemory. After each frame the part's outputs that other parts read
-// are recorded.
+// A cyclic part runs frame by frame: its blocks' steps on their live words,
+// with replays between them; its captures after each frame.
 struct WordRecord {
   int32_t word;
   int32_t* record;
@@ -50,6 +67,8 @@ struct ConstantSlot {
   int32_t buffer[kChunkFrames];
 };
 
+inline constexpr int32_t kMostRecords = kDspBlockCount * kOutputCount;
+
 struct ChunkPlan {
   bool chunked = false;
   uint32_t programSerial = 0;
@@ -63,11 +82,16 @@ struct ChunkPlan {
   WordRecord capture[kDspBlockCount * kOutputCount];
   int32_t constantCount = 0;
   ConstantSlot constant[kDspBlockCount * kInputCount];
+
+  // The records the lanes and cyclic parts write and read.
+  int32_t recordFrames[kMostRecords][kRecordLength];
+  const int32_t* recordData[kMostRecords];  // recordFrames[h]: what inputs reading record h look up
+  int32_t scratchRecord[kRecordLength];     // outputs no other part reads
 };
 
 extern ChunkPlan chunkPlan;
 
-// Analyses renderProgram as it stands.
+// Analyses renderProgram as it stands into chunkPlan.
 void BuildChunkPlan();
 // Whether every input word still holds what the plan was built on.
 bool PlanMatchesInputs();

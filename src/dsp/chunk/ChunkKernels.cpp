@@ -1,4 +1,4 @@
-#include "dsp/ChunkKernels.h"
+#include "dsp/chunk/ChunkKernels.h"
 
 #include "dsp/RenderSteps.h"
 
