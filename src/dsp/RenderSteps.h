@@ -17,18 +17,23 @@
 #include "dsp/SequencerSteps.h"
 #include "dsp/StepKinds.h"
 
+// Every opcode with a step, the oscillator's and the filter's modes aside.
+// A kind added here without its RunStep branch below does not compile.
+inline constexpr int32_t kSteppedOpcodes[] = {
+    Opcode::kVCF, Opcode::kVCA, Opcode::kADD, Opcode::kMUL, Opcode::kENV, Opcode::kSampleHold,
+    Opcode::kGLI, Opcode::kSWI, Opcode::kSEQ, Opcode::kDRM, Opcode::kCNT, Opcode::kCLP,
+    Opcode::kDLY, Opcode::kFLA, Opcode::kMIX, Opcode::kOUT,
+};
+
 constexpr bool HasStep(int32_t opcode) {
   if (IsOscillator(opcode) || IsFilter(opcode)) return true;
-  switch (opcode) {
-    case Opcode::kVCF: case Opcode::kVCA: case Opcode::kADD: case Opcode::kMUL:
-    case Opcode::kENV: case Opcode::kSampleHold: case Opcode::kGLI: case Opcode::kSWI:
-    case Opcode::kSEQ: case Opcode::kDRM: case Opcode::kCNT: case Opcode::kCLP:
-    case Opcode::kDLY: case Opcode::kFLA: case Opcode::kMIX: case Opcode::kOUT:
-      return true;
-    default:
-      return false;
-  }
+  for (const int32_t stepped : kSteppedOpcodes)
+    if (stepped == opcode) return true;
+  return false;
 }
+
+template <int32_t Op>
+inline constexpr bool kNoStepBranch = false;
 
 // The frame's noise value reaches only the oscillator; the channel sums only OUT.
 template <int32_t Op, class View>
@@ -51,6 +56,7 @@ inline void RunStep(View b, int32_t noiseValue, int32_t& left, int32_t& right) {
   else if constexpr (Op == Opcode::kFLA) RenderFLA(b);
   else if constexpr (Op == Opcode::kMIX) RenderMIX(b);
   else if constexpr (Op == Opcode::kOUT) RenderOUT(b, left, right);
+  else static_assert(kNoStepBranch<Op>, "an opcode with a step needs its branch here");
   static_assert(HasStep(Op), "RunStep is only instantiated for opcodes with a step");
 }
 
