@@ -6,11 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/StartUp.h"
 #include "audio/AudioOutput.h"
-#if defined(VARNOTEK_WITH_WAVEOUT)
-#include "audio/win32/WaveOutWin32.h"
-#elif defined(VARNOTEK_WITH_PORTAUDIO)
-#include "audio/portaudio/PortAudioWaveOut.h"
-#endif
+#include "audio/DefaultDevice.h"
 
 int main(int argc, char** argv) {
   if (AsksForHelp(argc, argv)) {
@@ -23,11 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnotek: %s\n%s\n", arguments.error.c_str(), kEditorUsage);
     return 2;
   }
-#if defined(VARNOTEK_WITH_WAVEOUT)
-  SetWaveOutDevice(&DefaultWaveOutWin32());
-#elif defined(VARNOTEK_WITH_PORTAUDIO)
-  SetWaveOutDevice(&DefaultPortAudioWaveOut());
-#endif
+  SetWaveOutDevice(DefaultWaveOutDevice());
   MainWindow* main = StartEditor();
   if (!arguments.patchPath.empty()) OpenPatchAtStart(*main, arguments.patchPath);
   const int32_t code = RunMessageLoop();

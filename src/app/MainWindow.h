@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "app/ValueLabel.h"
 #include "patch/ModuleCatalogue.h"
 #include "patch/PatchArea.h"
+#include "platform/ValueLabel.h"
 #include "platform/Window.h"
 
 inline constexpr int32_t kPanelRows = 6;    // controller rows

@@ -1,7 +1,7 @@
 // The sequencer window: one scroll bar and one value label per step.
-#include "app/ValueLabel.h"
 #include "dsp/DspMemory.h"
 #include "editors/PatternEditors.h"
+#include "platform/ValueLabel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "audio/AudioOutput.h"
-#include "audio/portaudio/PortAudioWaveOut.h"
+#include "audio/DefaultDevice.h"
 #include "dsp/RenderBuffer.h"
 #include "tools/OfflineRender.h"
 
@@ -36,7 +36,7 @@ int PlayLoadedPatch(const RenderOptions& options, bool showElapsed) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  SetWaveOutDevice(&DefaultPortAudioWaveOut());
+  SetWaveOutDevice(DefaultWaveOutDevice());
   StartAudio(nullptr);
   // StartAudio has shown why (no device, no memory); nothing plays.
   if (waveDevice == nullptr) {

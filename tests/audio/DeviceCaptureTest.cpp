@@ -8,7 +8,7 @@
 
 #include "AudioTestSupport.h"
 #include "audio/AudioOutput.h"
-#include "audio/portaudio/PortAudioWaveOut.h"
+#include "audio/DefaultDevice.h"
 #include "dsp/RenderBuffer.h"
 #include "patch/PatchArea.h"
 #include "support/TestFiles.h"
@@ -61,7 +61,7 @@ TEST(DeviceCaptureTest, PlayedBytesEqualTheOfflineRender) {
   area.LoadPatch(nullptr);
   ASSERT_EQ(area.lastLoadResult, LoadResult::Loaded);
 
-  SetWaveOutDevice(&DefaultPortAudioWaveOut());
+  SetWaveOutDevice(DefaultWaveOutDevice());
   StartAudio(nullptr);
   ASSERT_NE(waveDevice, nullptr) << "the ALSA file device did not open";
 
@@ -106,7 +106,7 @@ TEST(DeviceCaptureDeathTest, ExitingWhileAudioPlaysEndsCleanly) {
       {
         ResetEngine();
         BuildTestPatch();
-        SetWaveOutDevice(&DefaultPortAudioWaveOut());
+        SetWaveOutDevice(DefaultWaveOutDevice());
         StartAudio(nullptr);
         if (waveDevice == nullptr) std::_Exit(3);
         long offset = 0;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "audio/AudioOutput.h"
-#include "audio/win32/WaveOutWin32.h"
+#include "audio/DefaultDevice.h"
 #include "dsp/DspMemory.h"
 #include "dsp/MessageSink.h"
 #include "patch/PatchArea.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   area.LoadPatch(nullptr);
   if (area.lastLoadResult != LoadResult::Loaded) return 1;
 
-  SetWaveOutDevice(&DefaultWaveOutWin32());
+  SetWaveOutDevice(DefaultWaveOutDevice());
   StartAudio(nullptr);
   const bool playing = waveDevice != nullptr;
   if (playing) Sleep(static_cast<DWORD>(seconds * 1000));

@@ -1,11 +1,15 @@
-#include "audio/win32/WaveOutWin32.h"
-
+// The wave-output device on Windows: waveOut itself, on the default device
+// (the wave mapper), notifying the playback thread through its message
+// queue (CALLBACK_THREAD). Our WaveHeader is laid out as WAVEHDR, so the
+// ring's headers go to waveOut as they are.
 // clang-format off
 #include <windows.h>
 #include <mmsystem.h>
 // clang-format on
 
 #include <cstddef>
+
+#include "audio/DefaultDevice.h"
 
 static_assert(sizeof(WaveHeader) == sizeof(WAVEHDR));
 static_assert(offsetof(WaveHeader, data) == offsetof(WAVEHDR, lpData));
@@ -25,6 +29,29 @@ namespace {
 
 HWAVEOUT Handle(void* handle) { return static_cast<HWAVEOUT>(handle); }
 LPWAVEHDR Native(WaveHeader* header) { return reinterpret_cast<LPWAVEHDR>(header); }
+
+class WaveOutWin32 final : public WaveOutDevice {
+ public:
+  WaveOutWin32() = default;
+  ~WaveOutWin32() override;
+  WaveOutWin32(const WaveOutWin32&) = delete;
+  WaveOutWin32& operator=(const WaveOutWin32&) = delete;
+
+  // `notify` must have an attached owner: its thread receives the notices.
+  // The results are waveOut's own MMRESULT values.
+  uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) override;
+  uint32_t PrepareHeader(WaveHeader* header) override;
+  uint32_t Write(WaveHeader* header) override;
+  uint32_t UnprepareHeader(WaveHeader* header) override;
+  void Close() override;
+
+ private:
+  static constexpr int kMostPrepared = 8;
+  void* handle_ = nullptr;  // HWAVEOUT
+  // Headers prepared and not unprepared yet; Close must unprepare them
+  // before waveOutClose will let the device go.
+  WaveHeader* prepared_[kMostPrepared] = {};
+};
 
 }  // namespace
 
@@ -86,7 +113,7 @@ void WaveOutWin32::Close() {
   handle_ = nullptr;
 }
 
-WaveOutWin32& DefaultWaveOutWin32() {
+WaveOutDevice* DefaultWaveOutDevice() {
   static WaveOutWin32 device;
-  return device;
+  return &device;
 }
