@@ -25,19 +25,19 @@ constexpr int32_t kNoId = -1;
 const ControlGroup kControlGroups[] = {
     {[](MainWindow& m) { return m.moduleButtons; }, ControlKind::PushButton, kModuleTypeCount, 12, 656, 8, 40, 32,
      40, 32, kModuleCommandBase, nullptr},
-    {[](MainWindow& m) { return m.controllerBars; }, ControlKind::HorizontalScrollBar, kPanelRows, kPanelRows, 224,
+    {[](MainWindow& m) { return m.controllerBars; }, ControlKind::HorizontalScrollBar, kControllerCount, kControllerCount, 224,
      416, 0, 20, 320, 20, 256, ""},
-    {[](MainWindow& m) { return m.captions; }, ControlKind::StaticLabel, kPanelRows, kPanelRows, 112, 416, 0, 20,
+    {[](MainWindow& m) { return m.captions; }, ControlKind::StaticLabel, kControllerCount, kControllerCount, 112, 416, 0, 20,
      112, 20, kNoId, ""},
-    {[](MainWindow& m) { return m.valueLabels; }, ControlKind::StaticLabel, kPanelRows, kPanelRows, 544, 416, 0, 20,
+    {[](MainWindow& m) { return m.valueLabels; }, ControlKind::StaticLabel, kControllerCount, kControllerCount, 544, 416, 0, 20,
      72, 20, kNoId, ""},
     {[](MainWindow& m) { return &m.editShowButton; }, ControlKind::PushButton, 1, 1, 16, 404, 0, 0, 80, 32, 511,
      "Edit / Show"},
-    {[](MainWindow& m) { return m.inputButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 16, 436, 0,
+    {[](MainWindow& m) { return m.inputButtons; }, ControlKind::PushButton, kInputCount, kInputCount, 16, 436, 0,
      20, 64, 20, 800, "Input"},
-    {[](MainWindow& m) { return m.disconnectButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 80,
+    {[](MainWindow& m) { return m.disconnectButtons; }, ControlKind::PushButton, kInputCount, kInputCount, 80,
      436, 0, 20, 16, 20, 816, "X"},
-    {[](MainWindow& m) { return m.outputButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 680, 416,
+    {[](MainWindow& m) { return m.outputButtons; }, ControlKind::PushButton, kOutputCount, kOutputCount, 680, 416,
      0, 24, 96, 24, 832, ""},
 };
 
@@ -92,7 +92,7 @@ void MainWindow::RefreshControlPanel() {
     EnableControl(moduleButtons[i], offered);
     EnableMenuCommand(window, kModuleCommandBase + i, offered);
   }
-  for (int32_t r = 0; r < kPanelRows; ++r) {
+  for (int32_t r = 0; r < kControllerCount; ++r) {
     const char* caption = ModuleLabel(type, kLabelController + r);
     if (caption == nullptr && r >= 1) caption = ModuleLabel(type, kLabelInput + r - 1);
     SetControlText(captions[r], caption != nullptr ? caption : "");
@@ -102,7 +102,7 @@ void MainWindow::RefreshControlPanel() {
     EnableControl(controllerBars[r], ControllerOffered(type, r, pairedInputWired));
     SetValueLabel(valueLabels[r], ShownValue(type, value));
   }
-  for (int32_t i = 0; i < kPanelInputs; ++i) {
+  for (int32_t i = 0; i < kInputCount; ++i) {
     const char* label = ModuleLabel(type, kLabelOutput + i);
     SetControlText(outputButtons[i], label != nullptr ? label : "");
     EnableControl(outputButtons[i], label != nullptr);
@@ -114,8 +114,8 @@ void MainWindow::RefreshControlPanel() {
 
 void MainWindow::ControllerScroll(WindowHandle bar, uint32_t request, int32_t thumb) {
   int32_t r = 0;
-  while (r < kPanelRows && controllerBars[r] != bar) ++r;
-  if (r == kPanelRows) return;
+  while (r < kControllerCount && controllerBars[r] != bar) ++r;
+  if (r == kControllerCount) return;
   int32_t value = area->GetSelectedController(r);
   switch (request) {
     case kSbLineUp: value = value - 1 < -32768 ? -32768 : value - 1; break;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t kStepCount = 16;
 constexpr int32_t kFirstBarId = 1024;
 constexpr int32_t kLineSpacing = 20;
 
@@ -17,7 +16,7 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
   editWindow = CreateOwnedWindow(kEditWindowClass, kEditWindowClass, parent, 64, 64, 424, 400, true);
   if (editWindow == nullptr) return;
   SetWindowObject(editWindow, this);
-  for (int32_t i = 0; i < kStepCount; ++i) {
+  for (int32_t i = 0; i < kSequencerSteps; ++i) {
     const int32_t y = 16 + kLineSpacing * i;
     const int32_t value = DspMemory.Load(StepWord(*this, i));
     WindowHandle bar =
@@ -34,7 +33,7 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
 int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam) {
   auto* bar = reinterpret_cast<WindowHandle>(lParam);
   const int32_t step = GetControlId(bar) - kFirstBarId;
-  if (step < 0 || step >= kStepCount || module.dspBlock < 0) return 0;
+  if (step < 0 || step >= kSequencerSteps || module.dspBlock < 0) return 0;
   const int32_t value = DspMemory.Load(StepWord(module, step));
   int32_t moved = value;
   switch (LowWord(wParam)) {

@@ -18,7 +18,7 @@ using Step = void (*)(MainWindow&);
 QString State(MainWindow& m) {
   PatchArea& a = *m.area;
   QString state = QString("%1,%2 %3 %4 ").arg(a.CursorX()).arg(a.CursorY()).arg(TypeName(a.GetSelectedType())).arg(a.ConnectSourceOutput());
-  for (int32_t k = 0; k < kModuleInputCount; ++k) state += a.IsSelectedInputConnected(k) == 1 ? QChar('0' + k) : '-';
+  for (int32_t k = 0; k < kInputCount; ++k) state += a.IsSelectedInputConnected(k) == 1 ? QChar('0' + k) : '-';
   return state + (a.SelectedModule() != nullptr && a.SelectedModule()->editWindow != nullptr ? " window" : "");
 }
 
@@ -69,9 +69,9 @@ QString Panel(MainWindow& m) {
   const auto add = [&](const WindowHandle* controls, int32_t count, bool texts) {
     for (int32_t i = 0; i < count; ++i) panel += (i == 0 ? " " : "") + (texts ? Text(controls[i]) + '|' : On(controls[i]) ? "+" : ".");
   };
-  add(m.controllerBars, kPanelRows, false), add(m.inputButtons, kPanelInputs, false), add(m.disconnectButtons, kPanelInputs, false);
-  add(m.outputButtons, kPanelInputs, false), add(&m.editShowButton, 1, false);
-  add(m.captions, kPanelRows, true), add(m.valueLabels, kPanelRows, true), add(m.outputButtons, kPanelInputs, true);
+  add(m.controllerBars, kControllerCount, false), add(m.inputButtons, kInputCount, false), add(m.disconnectButtons, kInputCount, false);
+  add(m.outputButtons, kOutputCount, false), add(&m.editShowButton, 1, false);
+  add(m.captions, kControllerCount, true), add(m.valueLabels, kControllerCount, true), add(m.outputButtons, kOutputCount, true);
   return panel;
 }
 

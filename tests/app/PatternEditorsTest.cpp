@@ -85,12 +85,12 @@ class PatternEditorsTest : public QObject {
     };
     // A stray buffer word, as a former type may leave it, means nothing to a SEQ: its window opens.
     BlockModule& seq = OpenOn(kSEQ, [](const BlockModule& m) {
-      for (int32_t i = 0; i < 16; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
+      for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
       DspMemory.Store(m.dspBlock + BlockWord::kBufferNumber, 7);
     });
     QVERIFY(seq.editWindow != nullptr && Widget(seq.editWindow)->window()->pos() == QPoint(64, 64));
     QCOMPARE(Widget(seq.editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
-    for (int32_t i = 0; i < 16; ++i) {
+    for (int32_t i = 0; i < kSequencerSteps; ++i) {
       auto* bar = ControlWithId<QScrollBar>(seq.editWindow, 1024 + i);
       QVERIFY(bar != nullptr && bar->geometry() == QRect(16, 16 + 20 * i, 320, 20) && bar->value() == Initial(i) && bar->minimum() == -32768);
       QVERIFY(bar->maximum() == 32767 && Widget(seq.editControls[i])->geometry() == QRect(336, 16 + 20 * i, 72, 20) &&
@@ -111,7 +111,7 @@ class PatternEditorsTest : public QObject {
       const QString label = Text(panel ? main.valueLabels[0] : seq.editControls[c.row]);
       QVERIFY2(result == 0 && effect == kNoEffect && bar->value() == c.to && label == (c.label ? c.label : Shown(c.to)), RowName(cases, c));
       QVERIFY2(DspMemory.Load(word) == c.to, RowName(cases, c));
-      for (int32_t i = 0; i < 16; ++i) QVERIFY2(DspMemory.Load(StepWord(seq, i)) == (i == c.row ? c.to : Initial(i)), RowName(cases, c));
+      for (int32_t i = 0; i < kSequencerSteps; ++i) QVERIFY2(DspMemory.Load(StepWord(seq, i)) == (i == c.row ? c.to : Initial(i)), RowName(cases, c));
       if (!panel) DspMemory.Store(word, Initial(c.row));
     }
     // A real click on the right arrow of the panel's bar.
