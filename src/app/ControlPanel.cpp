@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "dsp/Pools.h"
+#include "patch/CommandIds.h"
 
 namespace {
 
@@ -26,19 +27,19 @@ const ControlGroup kControlGroups[] = {
     {[](MainWindow& m) { return m.moduleButtons; }, ControlKind::PushButton, kModuleTypeCount, 12, 656, 8, 40, 32,
      40, 32, kModuleCommandBase, nullptr},
     {[](MainWindow& m) { return m.controllerBars; }, ControlKind::HorizontalScrollBar, kControllerCount, kControllerCount, 224,
-     416, 0, 20, 320, 20, 256, ""},
+     416, 0, 20, 320, 20, kFirstControllerBarId, ""},
     {[](MainWindow& m) { return m.captions; }, ControlKind::StaticLabel, kControllerCount, kControllerCount, 112, 416, 0, 20,
      112, 20, kNoId, ""},
     {[](MainWindow& m) { return m.valueLabels; }, ControlKind::StaticLabel, kControllerCount, kControllerCount, 544, 416, 0, 20,
      72, 20, kNoId, ""},
-    {[](MainWindow& m) { return &m.editShowButton; }, ControlKind::PushButton, 1, 1, 16, 404, 0, 0, 80, 32, 511,
+    {[](MainWindow& m) { return &m.editShowButton; }, ControlKind::PushButton, 1, 1, 16, 404, 0, 0, 80, 32, kEditShowId,
      "Edit / Show"},
     {[](MainWindow& m) { return m.inputButtons; }, ControlKind::PushButton, kInputCount, kInputCount, 16, 436, 0,
-     20, 64, 20, 800, "Input"},
+     20, 64, 20, kFirstInputId, "Input"},
     {[](MainWindow& m) { return m.disconnectButtons; }, ControlKind::PushButton, kInputCount, kInputCount, 80,
-     436, 0, 20, 16, 20, 816, "X"},
+     436, 0, 20, 16, 20, kFirstDisconnectId, "X"},
     {[](MainWindow& m) { return m.outputButtons; }, ControlKind::PushButton, kOutputCount, kOutputCount, 680, 416,
-     0, 24, 96, 24, 832, ""},
+     0, 24, 96, 24, kFirstOutputId, ""},
 };
 
 // When a module button and its menu item are offered.
@@ -90,7 +91,7 @@ void MainWindow::RefreshControlPanel() {
   for (ModuleType i = 1; i < kModuleTypeCount; ++i) {
     const bool offered = Offered(i, type == ModuleTypeId::kNoModule);
     EnableControl(moduleButtons[i], offered);
-    EnableMenuCommand(window, kModuleCommandBase + i, offered);
+    EnableMenuCommand(window, ModuleCommand(i), offered);
   }
   for (int32_t r = 0; r < kControllerCount; ++r) {
     const char* caption = ModuleLabel(type, kLabelController + r);

@@ -2,10 +2,10 @@
 #include "app/ValueLabel.h"
 #include "dsp/DspMemory.h"
 #include "editors/PatternEditors.h"
+#include "patch/CommandIds.h"
 
 namespace {
 
-constexpr int32_t kFirstBarId = 1024;
 constexpr int32_t kLineSpacing = 20;
 
 int32_t StepWord(const BlockModule& module, int32_t step) { return module.dspBlock + BlockWord::kStep + step; }
@@ -20,7 +20,7 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
     const int32_t y = 16 + kLineSpacing * i;
     const int32_t value = DspMemory.Load(StepWord(*this, i));
     WindowHandle bar =
-        CreateChildControl(editWindow, ControlKind::HorizontalScrollBar, 16, y, 320, 20, "", kFirstBarId + i);
+        CreateChildControl(editWindow, ControlKind::HorizontalScrollBar, 16, y, 320, 20, "", kFirstStepBarId + i);
     SetScrollBarRange(bar, -32768, 32767);
     SetScrollPosition(bar, value);
     editControls[i] = CreateChildControl(editWindow, ControlKind::StaticLabel, 336, y, 72, 20, "", 0);
@@ -32,7 +32,7 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
 // to the 16 bits a step holds; the thumb and the label follow.
 int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam) {
   auto* bar = reinterpret_cast<WindowHandle>(lParam);
-  const int32_t step = GetControlId(bar) - kFirstBarId;
+  const int32_t step = GetControlId(bar) - kFirstStepBarId;
   if (step < 0 || step >= kSequencerSteps || module.dspBlock < 0) return 0;
   const int32_t value = DspMemory.Load(StepWord(module, step));
   int32_t moved = value;

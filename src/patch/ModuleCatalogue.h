@@ -13,7 +13,6 @@ inline constexpr int32_t kModuleLabelCount = kControllerCount + kInputCount + kO
 inline constexpr int32_t kLabelController = 0;                             // entries 0..5
 inline constexpr int32_t kLabelInput = kLabelController + kControllerCount;  // entries 6..10
 inline constexpr int32_t kLabelOutput = kLabelInput + kInputCount;           // entries 11..15
-inline constexpr int32_t kModuleCommandBase = 50000;  // command id of type t is 50000 + t
 
 // Types with a behaviour of their own; every other number names "---".
 namespace ModuleTypeId {
