@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "dsp/Pools.h"
 #include "patch/CommandIds.h"
+#include "platform/ScrollRequest.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void MainWindow::CreateControlPanel() {
       handles[i] = CreateChildControl(window, group.kind, x, y, group.width, group.height, text, id);
     }
   }
-  for (WindowHandle bar : controllerBars) SetScrollBarRange(bar, -32768, 32767);
+  for (WindowHandle bar : controllerBars) SetScrollBarRange(bar, kScrollLowest, kScrollHighest);
 }
 
 void MainWindow::RefreshControlPanel() {
@@ -125,16 +126,7 @@ void MainWindow::ControllerScroll(WindowHandle bar, uint32_t request, int32_t th
   int32_t r = 0;
   while (r < kControllerCount && controllerBars[r] != bar) ++r;
   if (r == kControllerCount) return;
-  int32_t value = area->GetSelectedController(r);
-  switch (request) {
-    case kSbLineUp: value = value - 1 < -32768 ? -32768 : value - 1; break;
-    case kSbLineDown: value = value + 1 > 32767 ? 32767 : value + 1; break;
-    case kSbPageUp: value = value - 32 < -32768 ? -32768 : value - 32; break;
-    case kSbPageDown: value = value + 32 > 32767 ? 32767 : value + 32; break;
-    case kSbThumbPosition:
-    case kSbThumbTrack: value = thumb; break;
-    default: break;
-  }
+  const int32_t value = ScrolledValue(area->GetSelectedController(r), request, thumb);
   SetScrollPosition(bar, value);
   SetValueLabel(valueLabels[r], ShownValue(area->GetSelectedType(), value));
   area->SetSelectedController(r, value);

@@ -3,6 +3,7 @@
 #include "dsp/DspMemory.h"
 #include "editors/PatternEditors.h"
 #include "patch/CommandIds.h"
+#include "platform/ScrollRequest.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
     const int32_t value = DspMemory.Load(StepWord(*this, i));
     WindowHandle bar =
         CreateChildControl(editWindow, ControlKind::HorizontalScrollBar, 16, y, 320, 20, "", kFirstStepBarId + i);
-    SetScrollBarRange(bar, -32768, 32767);
+    SetScrollBarRange(bar, kScrollLowest, kScrollHighest);
     SetScrollPosition(bar, value);
     editControls[i] = CreateChildControl(editWindow, ControlKind::StaticLabel, 336, y, 72, 20, "", 0);
     SetValueLabel(editControls[i], value);
@@ -35,17 +36,9 @@ int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lPar
   const int32_t step = GetControlId(bar) - kFirstStepBarId;
   if (step < 0 || step >= kSequencerSteps || module.dspBlock < 0) return 0;
   const int32_t value = DspMemory.Load(StepWord(module, step));
-  int32_t moved = value;
-  switch (LowWord(wParam)) {
-    case kSbLineUp: moved = value - 1; break;
-    case kSbLineDown: moved = value + 1; break;
-    case kSbPageUp: moved = value - 32; break;
-    case kSbPageDown: moved = value + 32; break;
-    case kSbThumbPosition:
-    case kSbThumbTrack: moved = static_cast<int16_t>(HighWord(wParam)); break;
-    default: break;
-  }
-  moved = moved < -32768 ? -32768 : moved > 32767 ? 32767 : moved;
+  // A step read from a patch file may hold any 32-bit value; any request
+  // stores it back within 16 bits.
+  const int32_t moved = ClampedToScroll(ScrolledValue(value, LowWord(wParam), static_cast<int16_t>(HighWord(wParam))));
   SetScrollPosition(bar, moved);
   DspMemory.Store(StepWord(module, step), moved);
   SetValueLabel(module.editControls[step], moved);
