@@ -4,6 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "dsp/Pools.h"
+#include "patch/CommandIds.h"
+#include "platform/ScrollRequest.h"
 
 namespace {
 
@@ -23,22 +25,30 @@ constexpr int32_t kNoId = -1;
 
 // Creation order: module buttons, controller rows, "Edit / Show", input rows, Output buttons.
 const ControlGroup kControlGroups[] = {
-    {[](MainWindow& m) { return m.moduleButtons; }, ControlKind::PushButton, kModuleTypeCount, 12, 656, 8, 40, 32,
-     40, 32, kModuleCommandBase, nullptr},
-    {[](MainWindow& m) { return m.controllerBars; }, ControlKind::HorizontalScrollBar, kPanelRows, kPanelRows, 224,
-     416, 0, 20, 320, 20, 256, ""},
-    {[](MainWindow& m) { return m.captions; }, ControlKind::StaticLabel, kPanelRows, kPanelRows, 112, 416, 0, 20,
-     112, 20, kNoId, ""},
-    {[](MainWindow& m) { return m.valueLabels; }, ControlKind::StaticLabel, kPanelRows, kPanelRows, 544, 416, 0, 20,
-     72, 20, kNoId, ""},
-    {[](MainWindow& m) { return &m.editShowButton; }, ControlKind::PushButton, 1, 1, 16, 404, 0, 0, 80, 32, 511,
-     "Edit / Show"},
-    {[](MainWindow& m) { return m.inputButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 16, 436, 0,
-     20, 64, 20, 800, "Input"},
-    {[](MainWindow& m) { return m.disconnectButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 80,
-     436, 0, 20, 16, 20, 816, "X"},
-    {[](MainWindow& m) { return m.outputButtons; }, ControlKind::PushButton, kPanelInputs, kPanelInputs, 680, 416,
-     0, 24, 96, 24, 832, ""},
+    {.handles = [](MainWindow& m) { return m.moduleButtons; }, .kind = ControlKind::PushButton,
+     .count = kModuleTypeCount, .perColumn = 12, .x = 656, .y = 8, .dx = 40, .dy = 32, .width = 40, .height = 32,
+     .firstId = kModuleCommandBase, .text = nullptr},
+    {.handles = [](MainWindow& m) { return m.controllerBars; }, .kind = ControlKind::HorizontalScrollBar,
+     .count = kControllerCount, .perColumn = kControllerCount, .x = 224, .y = 416, .dx = 0, .dy = 20, .width = 320,
+     .height = 20, .firstId = kFirstControllerBarId, .text = ""},
+    {.handles = [](MainWindow& m) { return m.captions; }, .kind = ControlKind::StaticLabel,
+     .count = kControllerCount, .perColumn = kControllerCount, .x = 112, .y = 416, .dx = 0, .dy = 20, .width = 112,
+     .height = 20, .firstId = kNoId, .text = ""},
+    {.handles = [](MainWindow& m) { return m.valueLabels; }, .kind = ControlKind::StaticLabel,
+     .count = kControllerCount, .perColumn = kControllerCount, .x = 544, .y = 416, .dx = 0, .dy = 20, .width = 72,
+     .height = 20, .firstId = kNoId, .text = ""},
+    {.handles = [](MainWindow& m) { return &m.editShowButton; }, .kind = ControlKind::PushButton, .count = 1,
+     .perColumn = 1, .x = 16, .y = 404, .dx = 0, .dy = 0, .width = 80, .height = 32, .firstId = kEditShowId,
+     .text = "Edit / Show"},
+    {.handles = [](MainWindow& m) { return m.inputButtons; }, .kind = ControlKind::PushButton, .count = kInputCount,
+     .perColumn = kInputCount, .x = 16, .y = 436, .dx = 0, .dy = 20, .width = 64, .height = 20,
+     .firstId = kFirstInputId, .text = "Input"},
+    {.handles = [](MainWindow& m) { return m.disconnectButtons; }, .kind = ControlKind::PushButton,
+     .count = kInputCount, .perColumn = kInputCount, .x = 80, .y = 436, .dx = 0, .dy = 20, .width = 16, .height = 20,
+     .firstId = kFirstDisconnectId, .text = "X"},
+    {.handles = [](MainWindow& m) { return m.outputButtons; }, .kind = ControlKind::PushButton,
+     .count = kOutputCount, .perColumn = kOutputCount, .x = 680, .y = 416, .dx = 0, .dy = 24, .width = 96,
+     .height = 24, .firstId = kFirstOutputId, .text = ""},
 };
 
 // When a module button and its menu item are offered.
@@ -82,7 +92,7 @@ void MainWindow::CreateControlPanel() {
       handles[i] = CreateChildControl(window, group.kind, x, y, group.width, group.height, text, id);
     }
   }
-  for (WindowHandle bar : controllerBars) SetScrollBarRange(bar, -32768, 32767);
+  for (WindowHandle bar : controllerBars) SetScrollBarRange(bar, kScrollLowest, kScrollHighest);
 }
 
 void MainWindow::RefreshControlPanel() {
@@ -90,9 +100,9 @@ void MainWindow::RefreshControlPanel() {
   for (ModuleType i = 1; i < kModuleTypeCount; ++i) {
     const bool offered = Offered(i, type == ModuleTypeId::kNoModule);
     EnableControl(moduleButtons[i], offered);
-    EnableMenuCommand(window, kModuleCommandBase + i, offered);
+    EnableMenuCommand(window, ModuleCommand(i), offered);
   }
-  for (int32_t r = 0; r < kPanelRows; ++r) {
+  for (int32_t r = 0; r < kControllerCount; ++r) {
     const char* caption = ModuleLabel(type, kLabelController + r);
     if (caption == nullptr && r >= 1) caption = ModuleLabel(type, kLabelInput + r - 1);
     SetControlText(captions[r], caption != nullptr ? caption : "");
@@ -102,7 +112,7 @@ void MainWindow::RefreshControlPanel() {
     EnableControl(controllerBars[r], ControllerOffered(type, r, pairedInputWired));
     SetValueLabel(valueLabels[r], ShownValue(type, value));
   }
-  for (int32_t i = 0; i < kPanelInputs; ++i) {
+  for (int32_t i = 0; i < kInputCount; ++i) {
     const char* label = ModuleLabel(type, kLabelOutput + i);
     SetControlText(outputButtons[i], label != nullptr ? label : "");
     EnableControl(outputButtons[i], label != nullptr);
@@ -114,18 +124,9 @@ void MainWindow::RefreshControlPanel() {
 
 void MainWindow::ControllerScroll(WindowHandle bar, uint32_t request, int32_t thumb) {
   int32_t r = 0;
-  while (r < kPanelRows && controllerBars[r] != bar) ++r;
-  if (r == kPanelRows) return;
-  int32_t value = area->GetSelectedController(r);
-  switch (request) {
-    case kSbLineUp: value = value - 1 < -32768 ? -32768 : value - 1; break;
-    case kSbLineDown: value = value + 1 > 32767 ? 32767 : value + 1; break;
-    case kSbPageUp: value = value - 32 < -32768 ? -32768 : value - 32; break;
-    case kSbPageDown: value = value + 32 > 32767 ? 32767 : value + 32; break;
-    case kSbThumbPosition:
-    case kSbThumbTrack: value = thumb; break;
-    default: break;
-  }
+  while (r < kControllerCount && controllerBars[r] != bar) ++r;
+  if (r == kControllerCount) return;
+  const int32_t value = ScrolledValue(area->GetSelectedController(r), request, thumb);
   SetScrollPosition(bar, value);
   SetValueLabel(valueLabels[r], ShownValue(area->GetSelectedType(), value));
   area->SetSelectedController(r, value);

@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SavePrompt.h"
+#include "patch/CommandIds.h"
 
 namespace {
 
@@ -77,29 +78,32 @@ int32_t EditShow(MainWindow& main, uint32_t) {
   main.area->OpenSelectedEditWindow(main.window);
   return 1;
 }
-int32_t Input(MainWindow& main, uint32_t id) { return main.area->CompleteConnection(id - 800); }
-int32_t Disconnect(MainWindow& main, uint32_t id) { return main.area->DisconnectSelectedInput(id - 816); }
-int32_t Output(MainWindow& main, uint32_t id) { return main.area->BeginConnection(id - 832); }
+int32_t Input(MainWindow& main, uint32_t id) { return main.area->CompleteConnection(id - kFirstInputId); }
+int32_t Disconnect(MainWindow& main, uint32_t id) {
+  return main.area->DisconnectSelectedInput(id - kFirstDisconnectId);
+}
+int32_t Output(MainWindow& main, uint32_t id) { return main.area->BeginConnection(id - kFirstOutputId); }
 
 constexpr uint8_t kAfterFile = kRepaintClear | kRefresh | kRetitle;
 constexpr uint8_t kAfterModule = kRepaintClear | kRefresh | kFocusBack;
 
 // The ids without a row (greyed menu items, the module buttons of types
 // 7..11, 21..23 and 25..31) only give the focus back.
+using namespace ModuleTypeId;
 constexpr Row kCommands[] = {
-    {40001, 40001, New, 0, kAfterFile},
-    {40002, 40002, Open, 0, kAfterFile},
-    {40003, 40003, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
-    {40004, 40004, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
-    {40005, 40005, Exit, 0, 0},
-    {50000, 50006, Replace, 0, kAfterModule},
-    {50012, 50020, Replace, 0, kAfterModule},
-    {50024, 50024, Replace, 0, kAfterModule},
-    {50032, 50035, Replace, 0, kAfterModule},
-    {511, 511, EditShow, 0, kFocusBack},
-    {800, 804, Input, kRepaintClear | kRefresh, kFocusBack},
-    {816, 820, Disconnect, kRepaintClear | kRefresh, kFocusBack},
-    {832, 836, Output, kRepaintClear, kFocusBack},
+    {kCommandNew, kCommandNew, New, 0, kAfterFile},
+    {kCommandOpen, kCommandOpen, Open, 0, kAfterFile},
+    {kCommandSave, kCommandSave, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
+    {kCommandSaveAs, kCommandSaveAs, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
+    {kCommandExit, kCommandExit, Exit, 0, 0},
+    {kCommandDelete, ModuleCommand(kMUL), Replace, 0, kAfterModule},
+    {ModuleCommand(kENV), ModuleCommand(kCNT), Replace, 0, kAfterModule},
+    {ModuleCommand(kCLP), ModuleCommand(kCLP), Replace, 0, kAfterModule},
+    {ModuleCommand(kDLY), ModuleCommand(kOUT), Replace, 0, kAfterModule},
+    {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},
+    {kFirstInputId, kLastInputId, Input, kRepaintClear | kRefresh, kFocusBack},
+    {kFirstDisconnectId, kLastDisconnectId, Disconnect, kRepaintClear | kRefresh, kFocusBack},
+    {kFirstOutputId, kLastOutputId, Output, kRepaintClear, kFocusBack},
 };
 constexpr Row kUnlistedCommand = {0, 0, nullptr, 0, kFocusBack};
 

@@ -11,21 +11,18 @@
 #include "platform/ValueLabel.h"
 #include "platform/Window.h"
 
-inline constexpr int32_t kPanelRows = 6;    // controller rows
-inline constexpr int32_t kPanelInputs = 5;  // input rows and Output buttons
-
 class MainWindow final : public WindowObject {
  public:
   WindowHandle window = nullptr;
   PatchArea* area = nullptr;  // owned, never released: it lives as long as the process
   WindowHandle editShowButton = nullptr;
-  WindowHandle valueLabels[kPanelRows] = {};
+  WindowHandle valueLabels[kControllerCount] = {};
   WindowHandle moduleButtons[kModuleTypeCount] = {};
-  WindowHandle controllerBars[kPanelRows] = {};
-  WindowHandle captions[kPanelRows] = {};
-  WindowHandle inputButtons[kPanelInputs] = {};
-  WindowHandle disconnectButtons[kPanelInputs] = {};
-  WindowHandle outputButtons[kPanelInputs] = {};
+  WindowHandle controllerBars[kControllerCount] = {};
+  WindowHandle captions[kControllerCount] = {};
+  WindowHandle inputButtons[kInputCount] = {};
+  WindowHandle disconnectButtons[kInputCount] = {};
+  WindowHandle outputButtons[kOutputCount] = {};
 
   // Creates the patch area and the window, builds the panel and starts audio
   // (through UM_CREATE_CONTROLS), then shows the window.

@@ -48,7 +48,7 @@ void PaintGrid(DeviceContext& context) {
 
 void PaintWires(DeviceContext& context, const PatchArea& area, const BlockModule* selected) {
   ForEachAnchor(area, [&](const BlockModule& module, int32_t column, int32_t row) {
-    for (int32_t k = 0; k < kModuleInputCount; ++k) {
+    for (int32_t k = 0; k < kInputCount; ++k) {
       const int32_t output = module.inputSourceOutput[k];
       const BlockModule* source = module.inputSource[k];
       if (output == -1 || source == nullptr) continue;
@@ -64,7 +64,7 @@ void PaintWires(DeviceContext& context, const PatchArea& area, const BlockModule
 // Whether output k of `module` feeds some input of the selected module.
 bool FeedsSelected(const BlockModule& module, int32_t k, const BlockModule* selected) {
   if (selected == nullptr) return false;
-  for (int32_t input = 0; input < kModuleInputCount; ++input) {
+  for (int32_t input = 0; input < kInputCount; ++input) {
     if (selected->inputSource[input] == &module && selected->inputSourceOutput[input] == k) return true;
   }
   return false;
@@ -78,7 +78,7 @@ void PaintModule(DeviceContext& context, const PatchArea& area, const BlockModul
   context.FillRect(body, isSelected ? kWhiteBrush : kLightGreyBrush);
   context.FrameRect(body, kBlackBrush);
   const bool isWireSource = column == area.ConnectSourceX() && row == area.ConnectSourceY();
-  for (int32_t k = 0; k < kModuleInputCount; ++k) {
+  for (int32_t k = 0; k < kInputCount; ++k) {
     if (HasLabel(type, kLabelController + k + 1) || HasLabel(type, kLabelInput + k)) {
       context.FrameRect(InputBox(column, row, k), kBlackBrush);
     }

@@ -255,7 +255,7 @@ class PatchReader {
     int32_t values[4] = {-1, -1, -1, -1};  // input, source column, source row, source output
     scanner_.Scan(" %d,%d,%d,%d\n", values);
     const int32_t input = values[0];
-    if (input < 0 || input >= kModuleInputCount) return nullptr;
+    if (input < 0 || input >= kInputCount) return nullptr;
     if (values[3] >= 0) {
       module->inputSourceX[input] = values[1];
       module->inputSourceY[input] = values[2];
@@ -267,7 +267,7 @@ class PatchReader {
   const char* ReadControllers() {
     BlockModule* module = CurrentModule();
     if (module == nullptr) return "Load-Error: CONTROLLERS only allowed in MODULE block";
-    int32_t values[kModuleControllerCount];
+    int32_t values[kControllerCount];
     const int32_t count = scanner_.Scan(" %ld,%ld,%ld,%ld,%ld,%d\n", values);
     // Stored as read, without the range test of SetController.
     if (module->dspBlock != kNone)
@@ -328,7 +328,7 @@ void MakeRecordedWires(PatchArea& area) {
     for (int32_t column = 0; column < kGridColumns; ++column) {
       BlockModule* module = area.ModuleAt(column, row);
       if (module == nullptr) continue;
-      for (int32_t i = 0; i < kModuleInputCount; ++i) {
+      for (int32_t i = 0; i < kInputCount; ++i) {
         if (module->inputSourceOutput[i] == -1) continue;
         module->ConnectInput(area.ModuleAt(module->inputSourceX[i], module->inputSourceY[i]),
                              module->inputSourceOutput[i], i);

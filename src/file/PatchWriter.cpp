@@ -49,14 +49,14 @@ void AppendModule(std::string& text, const BlockModule& module) {
   Append(text, "{{{MODULE %d,%d,%s\n", static_cast<int>(module.posX), static_cast<int>(module.posY),
          TypeName(module.type));
 
-  int32_t controllers[kModuleControllerCount];
-  for (int32_t c = 0; c < kModuleControllerCount; ++c) controllers[c] = module.GetController(c);
+  int32_t controllers[kControllerCount];
+  for (int32_t c = 0; c < kControllerCount; ++c) controllers[c] = module.GetController(c);
   text += "CONTROLLERS ";
-  AppendJoined(text, controllers, kModuleControllerCount);
+  AppendJoined(text, controllers, kControllerCount);
   text += '\n';
 
   // Positions come from the live source, which may have moved since the wire was recorded.
-  for (int32_t i = 0; i < kModuleInputCount; ++i) {
+  for (int32_t i = 0; i < kInputCount; ++i) {
     const BlockModule* source = module.inputSource[i];
     if (source == nullptr) continue;
     Append(text, "INPUT %d,%d,%d,%d\n", static_cast<int>(i), static_cast<int>(source->posX),

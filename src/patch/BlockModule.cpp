@@ -22,7 +22,7 @@ BlockModule::BlockModule(ModuleType newType)
       posY(-1),
       dspBlock(kNone),
       editWindow(nullptr) {
-  for (int32_t i = 0; i < kModuleInputCount; ++i) {
+  for (int32_t i = 0; i < kInputCount; ++i) {
     inputSourceOutput[i] = -1;
     inputSourceY[i] = -1;
     inputSourceX[i] = -1;
@@ -80,7 +80,7 @@ void BlockModule::SetBlockType(ModuleType newType) {
 
   if (newType == ModuleTypeId::kNoModule) {
     if (dspBlock != kNone) {
-      for (int32_t i = 0; i < kModuleInputCount; ++i) ResetInput(i);
+      for (int32_t i = 0; i < kInputCount; ++i) ResetInput(i);
       ReleaseDSPBlock(dspBlock);
       dspBlock = kNone;
     }
@@ -98,8 +98,8 @@ void BlockModule::SetBlockType(ModuleType newType) {
   if (PoolBufferOf(newType) == PoolBuffer::Delay) DspMemory.Store(dspBlock + kBufferNumber, ReserveDelayBuf());
   if (PoolBufferOf(newType) == PoolBuffer::DrumPattern) DspMemory.Store(dspBlock + kBufferNumber, ReserveDRMBuffer());
 
-  for (int32_t i = 0; i < kModuleInputCount; ++i) ResetInput(i);
-  for (int32_t c = 0; c < kModuleControllerCount; ++c)
+  for (int32_t i = 0; i < kInputCount; ++i) ResetInput(i);
+  for (int32_t c = 0; c < kControllerCount; ++c)
     DspMemory.Store(dspBlock + kController + c, DefaultController(newType, c));
   DspMemory.Store(dspBlock + kRangeShift, 0);
   SetOpcode(dspBlock, OpcodeOf(newType, mode));
@@ -127,8 +127,8 @@ int32_t BlockModule::SetMode(int32_t newMode) {
 }
 
 int32_t BlockModule::ConnectInput(BlockModule* source, int32_t output, int32_t input) {
-  if (source == nullptr || source->dspBlock == kNone || dspBlock == kNone || input < 0 || input >= kModuleInputCount ||
-      output < 0 || output >= kModuleOutputCount) {
+  if (source == nullptr || source->dspBlock == kNone || dspBlock == kNone || input < 0 || input >= kInputCount ||
+      output < 0 || output >= kOutputCount) {
     ShowMessage(nullptr, "Internal Varnotek Error: ConnectInput(*,i,i) failure", MessageIcon::None);
     return 0;
   }
@@ -138,7 +138,7 @@ int32_t BlockModule::ConnectInput(BlockModule* source, int32_t output, int32_t i
 }
 
 int32_t BlockModule::DisConnectInput(int32_t input) {
-  if (input < 0 || input >= kModuleInputCount) {
+  if (input < 0 || input >= kInputCount) {
     ShowMessage(nullptr, "Internal Varnotek Error: DisConnectInput(i) failure", MessageIcon::None);
     return 0;
   }
@@ -147,12 +147,12 @@ int32_t BlockModule::DisConnectInput(int32_t input) {
 }
 
 int32_t BlockModule::GetController(int32_t index) const {
-  if (dspBlock == kNone || index < 0 || index >= kModuleControllerCount) return 0;
+  if (dspBlock == kNone || index < 0 || index >= kControllerCount) return 0;
   return DspMemory.Load(dspBlock + kController + index);
 }
 
 void BlockModule::SetController(int32_t index, int32_t value) {
-  if (dspBlock == kNone || index < 0 || index >= kModuleControllerCount) return;
+  if (dspBlock == kNone || index < 0 || index >= kControllerCount) return;
   if (value < kControllerMin || value > kControllerMax) return;
   DspMemory.Store(dspBlock + kController + index, value);
 }

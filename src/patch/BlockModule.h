@@ -6,12 +6,10 @@
 
 #include <cstdint>
 
+#include "dsp/DspMemory.h"
 #include "patch/ModuleCatalogue.h"
 #include "platform/Window.h"
 
-inline constexpr int32_t kModuleInputCount = 5;
-inline constexpr int32_t kModuleOutputCount = 5;
-inline constexpr int32_t kModuleControllerCount = 6;
 inline constexpr int32_t kEditControlCount = 256;
 
 class BlockModule;
@@ -31,13 +29,13 @@ inline PatternWindowProcedure patternEditWindowProc = nullptr;
 class BlockModule final : public WindowObject {
  public:
   // Live references that ConnectInput sets; nullptr = the input reads its default.
-  BlockModule* inputSource[kModuleInputCount];
+  BlockModule* inputSource[kInputCount];
   // The wire as recorded by the patch area or the file reader: source output
   // and the source's grid position at that time; -1 = none. The panel shows an
   // input as wired while its recorded output is not -1.
-  int32_t inputSourceOutput[kModuleInputCount];
-  int32_t inputSourceY[kModuleInputCount];
-  int32_t inputSourceX[kModuleInputCount];
+  int32_t inputSourceOutput[kInputCount];
+  int32_t inputSourceY[kInputCount];
+  int32_t inputSourceX[kInputCount];
   // SEQ: the 16 value labels; DRM: the 256 step buttons (track * 64 + step).
   WindowHandle editControls[kEditControlCount];
   ModuleType type;

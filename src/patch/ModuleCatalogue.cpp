@@ -59,7 +59,7 @@ const char* const ModuleLabels[kModuleTypeCount][kModuleLabelCount] = {
      x, x, x},
 };
 
-const int32_t DefaultInputSources[kModuleTypeCount][5] = {
+const int32_t DefaultInputSources[kModuleTypeCount][kInputCount] = {
     /* 0 */ {Z, Z, Z, Z, Z},
     /* 1 OSC */ {Z, Z, 3, 4, Z},
     /* 2 VCF */ {Z, Z, Z, 4, Z},
@@ -86,7 +86,7 @@ const int32_t DefaultInputSources[kModuleTypeCount][5] = {
 
 // Rows not named here start at all zeros. MIX's uncaptioned controller 5
 // starts at 26000 too, and only the first of OUT's three "Mid Vol" does.
-const int32_t DefaultControllers[kModuleTypeCount][6] = {
+const int32_t DefaultControllers[kModuleTypeCount][kControllerCount] = {
     /* 0 */ {},
     /* 1 OSC */ {22000, 0, 0, 32767, 0, 0},
     /* 2 VCF */ {22000, 0, 0, 0, 16383, 0},
@@ -127,17 +127,17 @@ int32_t OpcodeOf(ModuleType type, int32_t mode) {
 }
 
 bool OutputExists(ModuleType type, int32_t output) {
-  return output >= 0 && output < 5 && ModuleLabels[type][kLabelOutput + output] != nullptr;
+  return output >= 0 && output < kOutputCount && ModuleLabels[type][kLabelOutput + output] != nullptr;
 }
 
 bool InputOffered(ModuleType type, int32_t input) {
-  if (input < 0 || input >= 5) return false;
+  if (input < 0 || input >= kInputCount) return false;
   return ModuleLabels[type][kLabelInput + input] != nullptr ||
          ModuleLabels[type][kLabelController + input + 1] != nullptr;
 }
 
 bool ControllerOffered(ModuleType type, int32_t controller, bool pairedInputWired) {
-  if (controller < 0 || controller >= 6) return false;
+  if (controller < 0 || controller >= kControllerCount) return false;
   if (ModuleLabels[type][kLabelController + controller] == nullptr) return false;
   if (controller >= 1 && pairedInputWired && ModuleLabels[type][kLabelInput + controller - 1] == nullptr) return false;
   return true;

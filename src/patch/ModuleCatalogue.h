@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "dsp/DspMemory.h"
+
 using ModuleType = int32_t;
 
 inline constexpr int32_t kModuleTypeCount = 36;
-inline constexpr int32_t kModuleLabelCount = 16;      // 6 controllers, 5 inputs, 5 outputs
-inline constexpr int32_t kLabelController = 0;        // entries 0..5
-inline constexpr int32_t kLabelInput = 6;             // entries 6..10
-inline constexpr int32_t kLabelOutput = 11;           // entries 11..15
-inline constexpr int32_t kModuleCommandBase = 50000;  // command id of type t is 50000 + t
+inline constexpr int32_t kModuleLabelCount = kControllerCount + kInputCount + kOutputCount;
+inline constexpr int32_t kLabelController = 0;                             // entries 0..5
+inline constexpr int32_t kLabelInput = kLabelController + kControllerCount;  // entries 6..10
+inline constexpr int32_t kLabelOutput = kLabelInput + kInputCount;           // entries 11..15
 
 // Types with a behaviour of their own; every other number names "---".
 namespace ModuleTypeId {
@@ -54,8 +55,8 @@ extern const char* const ModuleTypeName[kModuleTypeCount];
 // nullptr = absent (no such element); "" = an element without a caption.
 extern const char* const ModuleLabels[kModuleTypeCount][kModuleLabelCount];
 // Offsets from the module's block: 35 (zeroSlot) or i + 1 (its own controller).
-extern const int32_t DefaultInputSources[kModuleTypeCount][5];
-extern const int32_t DefaultControllers[kModuleTypeCount][6];
+extern const int32_t DefaultInputSources[kModuleTypeCount][kInputCount];
+extern const int32_t DefaultControllers[kModuleTypeCount][kControllerCount];
 
 enum class PoolBuffer { None, Delay, DrumPattern };
 

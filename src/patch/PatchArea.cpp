@@ -12,7 +12,7 @@ bool InsideAnchorRange(int32_t column, int32_t row) {
   return column >= 0 && column <= kLastAnchorColumn && row >= 0 && row <= kLastAnchorRow;
 }
 
-bool ValidInput(int32_t input) { return input >= 0 && input < kModuleInputCount; }
+bool ValidInput(int32_t input) { return input >= 0 && input < kInputCount; }
 
 }  // namespace
 
@@ -138,7 +138,7 @@ int32_t PatchArea::MoveSelected(int32_t column, int32_t row) {
 
 int32_t PatchArea::BeginConnection(int32_t output) {
   const BlockModule* module = SelectedModule();
-  if (output < 0 || output >= kModuleOutputCount || module == nullptr || !OutputExists(module->type, output)) return 0;
+  if (output < 0 || output >= kOutputCount || module == nullptr || !OutputExists(module->type, output)) return 0;
   connectSourceX = cursorX;
   connectSourceY = cursorY;
   connectSourceOutput = output;
@@ -202,7 +202,7 @@ void PatchArea::UnwireInputsFedBy(const BlockModule* source) {
   for (auto& gridRow : anchorGrid)
     for (BlockModule* module : gridRow)
       if (module != nullptr)
-        for (int32_t i = 0; i < kModuleInputCount; ++i)
+        for (int32_t i = 0; i < kInputCount; ++i)
           if (module->inputSource[i] == source) module->DisConnectInput(i);
 }
 

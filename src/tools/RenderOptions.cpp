@@ -1,10 +1,14 @@
 #include "tools/RenderOptions.h"
 
+#include <getopt.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "dsp/RenderBuffer.h"
 
@@ -69,6 +73,75 @@ ParsedArguments Fail(std::string error) {
   return parsed;
 }
 
+// What getopt_long returns for each option; the short ones are their letters.
+enum OptionCode : int { kOperand = 1, kHelp = 'h', kQuiet = 'q', kPlay = 256, kFrames, kSeconds };
+
+// '-': operands come back in place (code 1), so the files keep their order
+// among the options whatever POSIXLY_CORRECT says. ':': a missing value is
+// told apart from an unknown option, and getopt_long prints nothing itself.
+constexpr char kShortOptions[] = "-:hq";
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"play", no_argument, nullptr, kPlay},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"frames", required_argument, nullptr, kFrames},
+    {"seconds", required_argument, nullptr, kSeconds},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Whether the word names the option exactly: getopt_long also takes a
+// cluster such as -qh and any unambiguous start of a long name (--fr), and
+// the renderer takes neither.
+bool SpelledOut(const char* word, int code) {
+  if (std::strncmp(word, "--", 2) != 0) return (code == kHelp || code == kQuiet) && word[1] == code && word[2] == 0;
+  const std::string_view name(word + 2, std::strcspn(word + 2, "="));
+  for (const option& known : kLongOptions) {
+    if (known.name != nullptr && name == known.name) return known.val == code;
+  }
+  return false;
+}
+
+struct Scan {
+  RenderOptions& options;
+  bool framesGiven = false;
+  bool secondsGiven = false;
+};
+
+// One option, spelled out in full; `refused`: getopt_long found a value on
+// an option that takes none, or none on one that needs it. Returns what was
+// wrong, or "".
+std::string Take(int code, bool refused, const char* value, Scan& scan) {
+  RenderOptions& options = scan.options;
+  switch (code) {
+    case kHelp:
+      if (refused) return "--help takes no value";
+      options.command = RenderCommand::Help;
+      break;
+    case kPlay:
+      if (refused) return "--play takes no value";
+      options.command = RenderCommand::Play;
+      break;
+    case kQuiet:
+      if (refused) return "--quiet takes no value";
+      options.quiet = true;
+      break;
+    case kFrames:
+      if (scan.framesGiven || scan.secondsGiven) return "give --frames or --seconds once";
+      if (refused || !ParseFrames(value, options.frames))
+        return "--frames needs a whole number of frames from 1 to 2147483647";
+      scan.framesGiven = true;
+      break;
+    case kSeconds:
+      if (scan.framesGiven || scan.secondsGiven) return "give --frames or --seconds once";
+      if (refused || !ParseSeconds(value, options.frames)) return "--seconds needs a positive number of seconds";
+      scan.secondsGiven = true;
+      break;
+    default:
+      break;  // SpelledOut lets no other code through
+  }
+  return "";
+}
+
 }  // namespace
 
 bool OutputKindOf(const std::string& path, OutputKind& kind) {
@@ -85,71 +158,45 @@ bool OutputKindOf(const std::string& path, OutputKind& kind) {
 }
 
 ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) {
+  // getopt_long reads argv as main gets it: a program name first, writable
+  // words, a null pointer last.
+  std::vector<std::string> words{"varnotek-render"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   ParsedArguments parsed;
   RenderOptions& options = parsed.options;
-  bool framesGiven = false;
-  bool secondsGiven = false;
+  Scan scan{options};
   std::vector<std::string> files;
-
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
-    std::string value;
-    bool hasInlineValue = false;
-    if (argument.rfind("--", 0) == 0) {
-      const size_t equals = argument.find('=');
-      if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
-        argument.resize(equals);
-        hasInlineValue = true;
-      }
+  opterr = 0;
+  optind = 0;  // glibc: a fresh scan, whatever an earlier one left behind
+  // In order, nothing is skipped, so each call starts at the word `at`.
+  for (int at = 1, code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;
+       at = optind) {
+    if (code == kOperand) {
+      files.emplace_back(optarg);
+      continue;
     }
-    auto takeValue = [&](std::string& out) {
-      if (hasInlineValue) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= arguments.size()) return false;
-      out = arguments[++i];
-      return true;
-    };
-
-    if (argument == "--help" || argument == "-h") {
-      if (hasInlineValue) return Fail("--help takes no value");
-      options.command = RenderCommand::Help;
+    const bool refused = code == '?' || code == ':';
+    if (refused) code = optopt;
+    if (!SpelledOut(argv[at], code)) return Fail("unknown option " + std::string(argv[at]));
+    if (std::string error = Take(code, refused, refused ? nullptr : optarg, scan); !error.empty()) return Fail(error);
+    if (options.command == RenderCommand::Help) {
       parsed.ok = true;
       return parsed;
     }
-    if (argument == "--play") {
-      if (hasInlineValue) return Fail("--play takes no value");
-      options.command = RenderCommand::Play;
-    } else if (argument == "--quiet" || argument == "-q") {
-      if (hasInlineValue) return Fail("--quiet takes no value");
-      options.quiet = true;
-    } else if (argument == "--frames") {
-      if (framesGiven || secondsGiven) return Fail("give --frames or --seconds once");
-      if (!takeValue(value) || !ParseFrames(value, options.frames))
-        return Fail("--frames needs a whole number of frames from 1 to 2147483647");
-      framesGiven = true;
-    } else if (argument == "--seconds") {
-      if (framesGiven || secondsGiven) return Fail("give --frames or --seconds once");
-      if (!takeValue(value) || !ParseSeconds(value, options.frames))
-        return Fail("--seconds needs a positive number of seconds");
-      secondsGiven = true;
-    } else if (argument == "--") {
-      files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-      break;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      return Fail("unknown option " + arguments[i]);
-    } else {
-      files.push_back(arguments[i]);
-    }
   }
+  // The words after "--" are files, whatever they look like.
+  files.insert(files.end(), argv.begin() + optind, argv.begin() + argc);
 
   if (options.command == RenderCommand::Play) {
-    if (framesGiven) return Fail("--play takes --seconds, not --frames");
+    if (scan.framesGiven) return Fail("--play takes --seconds, not --frames");
     if (options.quiet) return Fail("--quiet is for rendering to a file, not for --play");
     if (files.size() != 1) return Fail("--play needs exactly one patch file");
-    options.playForever = !secondsGiven;
+    options.playForever = !scan.secondsGiven;
     options.patchPath = files[0];
   } else {
     if (files.size() != 2) return Fail("need a patch file and an output file");

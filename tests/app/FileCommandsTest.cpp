@@ -21,7 +21,7 @@ namespace {
 using namespace ModuleTypeId;
 
 constexpr char kFilter[] = "Varnotek Files (*.PCH)\0*.pch\0";
-enum : uint32_t { New = 40001, Open = 40002, Save = 40003, SaveAs = 40004, Exit = 40005, Osc = 1, Delete = 2, CloseBox = 3 };
+enum : uint32_t { New = kCommandNew, Open = kCommandOpen, Save = kCommandSave, SaveAs = kCommandSaveAs, Exit = kCommandExit, Osc = 1, Delete = 2, CloseBox = 3 };
 
 // Answers each dialog with the next name of its script ("" cancels), and
 // remembers the name proposed and whether every record was whole: the

@@ -13,6 +13,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "patch/CommandIds.h"
 #include "platform/qt/QtProbe.h"
 
 inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handle); }

@@ -18,7 +18,7 @@ using Step = void (*)(MainWindow&);
 QString State(MainWindow& m) {
   PatchArea& a = *m.area;
   QString state = QString("%1,%2 %3 %4 ").arg(a.CursorX()).arg(a.CursorY()).arg(TypeName(a.GetSelectedType())).arg(a.ConnectSourceOutput());
-  for (int32_t k = 0; k < kModuleInputCount; ++k) state += a.IsSelectedInputConnected(k) == 1 ? QChar('0' + k) : '-';
+  for (int32_t k = 0; k < kInputCount; ++k) state += a.IsSelectedInputConnected(k) == 1 ? QChar('0' + k) : '-';
   return state + (a.SelectedModule() != nullptr && a.SelectedModule()->editWindow != nullptr ? " window" : "");
 }
 
@@ -44,7 +44,7 @@ void Send(MainWindow& main, Kind kind, int32_t a, int32_t b) {
   // The offscreen platform activates every window it shows, later, where a
   // window manager leaves the focus with the main window; the focus is given
   // back once more after that, as the shell gave it.
-  if (kind == Button && a == 511) QApplication::processEvents(), main.FocusBack();
+  if (kind == Button && a == kEditShowId) QApplication::processEvents(), main.FocusBack();
 }
 
 // Output `output` of the module at (fromX, 0) wired to input `input` of the one at (toX, 0).
@@ -69,9 +69,9 @@ QString Panel(MainWindow& m) {
   const auto add = [&](const WindowHandle* controls, int32_t count, bool texts) {
     for (int32_t i = 0; i < count; ++i) panel += (i == 0 ? " " : "") + (texts ? Text(controls[i]) + '|' : On(controls[i]) ? "+" : ".");
   };
-  add(m.controllerBars, kPanelRows, false), add(m.inputButtons, kPanelInputs, false), add(m.disconnectButtons, kPanelInputs, false);
-  add(m.outputButtons, kPanelInputs, false), add(&m.editShowButton, 1, false);
-  add(m.captions, kPanelRows, true), add(m.valueLabels, kPanelRows, true), add(m.outputButtons, kPanelInputs, true);
+  add(m.controllerBars, kControllerCount, false), add(m.inputButtons, kInputCount, false), add(m.disconnectButtons, kInputCount, false);
+  add(m.outputButtons, kOutputCount, false), add(&m.editShowButton, 1, false);
+  add(m.captions, kControllerCount, true), add(m.valueLabels, kControllerCount, true), add(m.outputButtons, kOutputCount, true);
   return panel;
 }
 
@@ -138,11 +138,11 @@ class MainWindowTest : public QObject {
         {10, 10, Left, 1, 20, "0,0 OSC 0 -----", kKeptRefreshed},              {10, 10, Left, 0, 20, "10,10 SEQ 0 -----", kNoEffect},
         {10, 10, Left, at(7), at(7) + 15, "7,7 xxx 0 -----", kKeptRefreshed},  {10, 10, Right, at(20) + 15, at(5), "20,5 SEQ 0 -----", kCleared},
         {10, 10, Right, at(37), at(5), "10,10 SEQ 0 -----", kNoEffect},
-        {5, 5, Button, 50000 + kOSC, 0, "5,5 OSC 0 -----", kClearedRefreshed}, {0, 0, Button, 50000, 0, "0,0 xxx -1 -----", kClearedRefreshed},
-        {5, 5, Menu, 50035, 0, "5,5 OUT 0 -----", kClearedRefreshed},          {5, 5, Button, 50021, 0, "5,5 xxx 0 -----", kNoEffect},
-        {10, 0, Button, 802, 0, "10,0 OUT 0 0-2--", kClearedRefreshed},        {10, 0, Button, 816, 0, "10,0 OUT 0 -----", kClearedRefreshed},
-        {0, 0, Button, 836, 0, "0,0 OSC 4 -----", kCleared},                   {0, 0, Message, 833, 0, "0,0 OSC 0 -----", kNoEffect},
-        {10, 10, Button, 511, 0, "10,10 SEQ 0 ----- window", kNoEffect},       {0, 0, Menu, 40001, 0, "0,0 xxx -1 ----- Save changes to new patch?", kClearedRefreshed},
+        {5, 5, Button, ModuleCommand(kOSC), 0, "5,5 OSC 0 -----", kClearedRefreshed}, {0, 0, Button, kCommandDelete, 0, "0,0 xxx -1 -----", kClearedRefreshed},
+        {5, 5, Menu, ModuleCommand(kOUT), 0, "5,5 OUT 0 -----", kClearedRefreshed}, {5, 5, Button, ModuleCommand(21), 0, "5,5 xxx 0 -----", kNoEffect},
+        {10, 0, Button, kFirstInputId + 2, 0, "10,0 OUT 0 0-2--", kClearedRefreshed}, {10, 0, Button, kFirstDisconnectId, 0, "10,0 OUT 0 -----", kClearedRefreshed},
+        {0, 0, Button, kLastOutputId, 0, "0,0 OSC 4 -----", kCleared},        {0, 0, Message, kFirstOutputId + 1, 0, "0,0 OSC 0 -----", kNoEffect},
+        {10, 10, Button, kEditShowId, 0, "10,10 SEQ 0 ----- window", kNoEffect}, {0, 0, Menu, kCommandNew, 0, "0,0 xxx -1 ----- Save changes to new patch?", kClearedRefreshed},
     };
     for (const Case& c : cases) {
       MainWindow& main = FreshEditor();
@@ -182,7 +182,7 @@ class MainWindowTest : public QObject {
     QVERIFY(Panel(main).startsWith("+++++++.....+++++.++++++++++++++..++ +++++++     +++++   +   +       ..++ "));
     // Asked anyway (by message), the model's failure shows in a box with its text and icon.
     MessageBoxCatcher catcher;
-    Command(main, kModuleCommandBase + kDLY);
+    Command(main, ModuleCommand(kDLY));
     QVERIFY(catcher.boxes.size() == 1 && catcher.boxes[0].icon == QMessageBox::Critical && catcher.boxes[0].caption == "Error");
     QCOMPARE(catcher.boxes[0].text, QString("Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed"));
     QCOMPARE(main.area->GetSelectedType(), kNoModule);

@@ -59,11 +59,11 @@ class PatternEditorsTest : public QObject {
       const auto click = [&] { return Click(box, QPoint(8, 8)), PatternByte(c.track, c.step); };
       QVERIFY(click() == 1 && click() == 0);
     }
-    // A command from a control that is no step box ("Edit / Show", id 511) stores nothing.
-    SetDrumByte(511, 1);
-    SendWindowMessage(drm.editWindow, kWmCommand, 511, Handle(Editor().editShowButton));
-    QVERIFY(GetDrumByte(511) == 1);
-    SetDrumByte(511, 0);
+    // A command from a control that is no step box ("Edit / Show") stores
+    // nothing, not even in the byte that its id would name as a step.
+    SetDrumByte(kEditShowId, 1), SendWindowMessage(drm.editWindow, kWmCommand, kEditShowId, Handle(Editor().editShowButton));
+    QVERIFY(GetDrumByte(kEditShowId) == 1);
+    SetDrumByte(kEditShowId, 0);
   }
 
   // The window shows the block's steps. A bar's request moves its value by
@@ -85,13 +85,13 @@ class PatternEditorsTest : public QObject {
     };
     // A stray buffer word, as a former type may leave it, means nothing to a SEQ: its window opens.
     BlockModule& seq = OpenOn(kSEQ, [](const BlockModule& m) {
-      for (int32_t i = 0; i < 16; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
+      for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
       DspMemory.Store(m.dspBlock + BlockWord::kBufferNumber, 7);
     });
     QVERIFY(seq.editWindow != nullptr && Widget(seq.editWindow)->window()->pos() == QPoint(64, 64));
     QCOMPARE(Widget(seq.editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
-    for (int32_t i = 0; i < 16; ++i) {
-      auto* bar = ControlWithId<QScrollBar>(seq.editWindow, 1024 + i);
+    for (int32_t i = 0; i < kSequencerSteps; ++i) {
+      auto* bar = ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + i);
       QVERIFY(bar != nullptr && bar->geometry() == QRect(16, 16 + 20 * i, 320, 20) && bar->value() == Initial(i) && bar->minimum() == -32768);
       QVERIFY(bar->maximum() == 32767 && Widget(seq.editControls[i])->geometry() == QRect(336, 16 + 20 * i, 72, 20) &&
               Text(seq.editControls[i]) == Shown(Initial(i)));
@@ -103,7 +103,7 @@ class PatternEditorsTest : public QObject {
       PutCursor(main, c.row == -1 ? 10 : 0, 0);
       const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, c.row);
       if (panel) main.area->SetSelectedController(0, c.from), main.RefreshControlPanel(); else DspMemory.Store(word, c.from);
-      auto* bar = panel ? static_cast<QScrollBar*>(Widget(main.controllerBars[0])) : ControlWithId<QScrollBar>(seq.editWindow, 1024 + c.row);
+      auto* bar = panel ? static_cast<QScrollBar*>(Widget(main.controllerBars[0])) : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + c.row);
       int32_t result = -1;
       const Effect effect = Observe([&] {
         result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, MakeLong(c.request, c.thumb), Handle(bar));
@@ -111,7 +111,7 @@ class PatternEditorsTest : public QObject {
       const QString label = Text(panel ? main.valueLabels[0] : seq.editControls[c.row]);
       QVERIFY2(result == 0 && effect == kNoEffect && bar->value() == c.to && label == (c.label ? c.label : Shown(c.to)), RowName(cases, c));
       QVERIFY2(DspMemory.Load(word) == c.to, RowName(cases, c));
-      for (int32_t i = 0; i < 16; ++i) QVERIFY2(DspMemory.Load(StepWord(seq, i)) == (i == c.row ? c.to : Initial(i)), RowName(cases, c));
+      for (int32_t i = 0; i < kSequencerSteps; ++i) QVERIFY2(DspMemory.Load(StepWord(seq, i)) == (i == c.row ? c.to : Initial(i)), RowName(cases, c));
       if (!panel) DspMemory.Store(word, Initial(c.row));
     }
     // A real click on the right arrow of the panel's bar.
@@ -120,7 +120,7 @@ class PatternEditorsTest : public QObject {
     Click(panelBar, QPoint(panelBar->width() - 3, 10));
     QCOMPARE(main.area->GetSelectedController(0), 1);
     // A real drag of step 5's thumb: the step follows while the mouse moves.
-    auto* bar = ControlWithId<QScrollBar>(seq.editWindow, 1024 + 5);
+    auto* bar = ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + 5);
     DspMemory.Store(StepWord(seq, 5), 0), bar->setValue(0);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 10));
     const QPointF to(bar->width() / 2 + 60, 10);
@@ -137,7 +137,7 @@ class PatternEditorsTest : public QObject {
         {"closed by the user", [](MainWindow& main) { Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
         {"retyped", [](MainWindow& main) { main.area->ReplaceSelected(kOSC); }},
         {"deleted", [](MainWindow& main) { main.area->ReplaceSelected(kNoModule); }},
-        {"File New, discarding the patch", [](MainWindow& main) { MessageBoxCatcher discard("&Discard"); Command(main, 40001); }},
+        {"File New, discarding the patch", [](MainWindow& main) { MessageBoxCatcher discard("&Discard"); Command(main, kCommandNew); }},
         {"patch loaded", [](MainWindow& m) {
            std::snprintf(m.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch"), m.area->LoadPatch(m.window);
          }},

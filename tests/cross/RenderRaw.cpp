@@ -40,7 +40,7 @@ void Generate(PatchArea& area, uint32_t seed) {
   const Cell out{kLastAnchorColumn, kLastAnchorRow};
   area.SetModuleAt(out.column, out.row, ModuleTypeId::kOUT);
   area.Select(out.column, out.row);
-  for (int32_t c = 0; c < 6; ++c) area.SetSelectedController(c, 20000);  // an OUT starts silent
+  for (int32_t c = 0; c < kControllerCount; ++c) area.SetSelectedController(c, 20000);  // an OUT starts silent
   std::vector<Cell> placed;
   for (int32_t attempt = 0; attempt < 60; ++attempt) {
     const Cell cell{static_cast<int32_t>(random.Next(kLastAnchorColumn + 1)), static_cast<int32_t>(random.Next(kLastAnchorRow + 1))};
@@ -49,7 +49,7 @@ void Generate(PatchArea& area, uint32_t seed) {
     placed.push_back(cell);
     area.Select(cell.column, cell.row);
     area.SetSelectedMode(static_cast<int32_t>(random.Next(512)));
-    for (int32_t c = 0; c < 6; ++c) area.SetSelectedController(c, static_cast<int32_t>(random.Next(65536)) - 32768);
+    for (int32_t c = 0; c < kControllerCount; ++c) area.SetSelectedController(c, static_cast<int32_t>(random.Next(65536)) - 32768);
   }
   if (placed.empty()) return;
   for (int32_t wire = 0; wire < 90; ++wire) {

@@ -10,7 +10,7 @@ namespace {
 using namespace ModuleTypeId;
 using namespace BlockWord;
 
-const int32_t kExampleSteps[16] = {0, 4096, 8192, 4096, 0, 4096, 8192, 4096, 0, 0, 0, 0, 0, 0, 0, 0};
+const int32_t kExampleSteps[kSequencerSteps] = {0, 4096, 8192, 4096, 0, 4096, 8192, 4096, 0, 0, 0, 0, 0, 0, 0, 0};
 const std::string kExample = ReadWholeFile(std::string(VARNOTEK_PATCH_FIXTURES) + "/example.pch");
 
 using PatchWriterTest = PatchModelTest;
@@ -20,7 +20,7 @@ TEST_F(PatchWriterTest, ExamplePatchBuiltByHandIsWrittenExactly) {
   SetPath(area, "C:\\patches\\demo.pch");
   for (const auto& [column, type] : {std::pair{0, kOSC}, {4, kOUT}, {8, kSEQ}}) area.SetModuleAt(column, 0, type);
   Connect(area, 0, 0, 0, 4, 0, 1);
-  for (int32_t s = 0; s < 16; ++s) DspMemory.Store(area.ModuleAt(8, 0)->dspBlock + kStep + s, kExampleSteps[s]);
+  for (int32_t s = 0; s < kSequencerSteps; ++s) DspMemory.Store(area.ModuleAt(8, 0)->dspBlock + kStep + s, kExampleSteps[s]);
   EXPECT_EQ(SaveToText(area), kExample);
 }
 

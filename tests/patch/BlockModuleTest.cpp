@@ -17,8 +17,8 @@ using Words = std::vector<int32_t>;
 // Type, mode, opcode, range shift, controllers 0..5, then each input's word as an offset from the block.
 Words State(const BlockModule& m) {
   Words s{m.type, m.mode, Word(m.dspBlock + kOpcode), Word(m.dspBlock + kRangeShift)};
-  for (int32_t c = 0; c < 6; ++c) s.push_back(Word(m.dspBlock + kController + c));
-  for (int32_t i = 0; i < 5; ++i) s.push_back(Word(m.dspBlock + kInput + i) - m.dspBlock);
+  for (int32_t c = 0; c < kControllerCount; ++c) s.push_back(Word(m.dspBlock + kController + c));
+  for (int32_t i = 0; i < kInputCount; ++i) s.push_back(Word(m.dspBlock + kInput + i) - m.dspBlock);
   return s;
 }
 
@@ -75,7 +75,7 @@ TEST_F(BlockModuleTest, ConnectAndDisconnect) {
 
 TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   BlockModule source(kCNT), osc(kOSC);
-  for (int32_t i = 0; i < 5; ++i) osc.ConnectInput(&source, i, i);
+  for (int32_t i = 0; i < kInputCount; ++i) osc.ConnectInput(&source, i, i);
   osc.SetMode(5);
   const int32_t block = osc.dspBlock;
   osc.SetBlockType(kVCA);
@@ -95,7 +95,7 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   EXPECT_EQ((Words{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode)}),
             (Words{kNoModule, -1, 0, block, 0}));
   EXPECT_TRUE(Unwired(dly));
-  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
+  for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
   EXPECT_EQ(drumBufInUse, 0);
   EXPECT_EQ(RenderListHead.load(), source.dspBlock);

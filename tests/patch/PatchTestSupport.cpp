@@ -14,7 +14,7 @@ int32_t CountFreeBlocks() {
 }
 
 bool Unwired(const BlockModule& m) {
-  for (int32_t i = 0; i < kModuleInputCount; ++i)
+  for (int32_t i = 0; i < kInputCount; ++i)
     if (m.inputSource[i] != nullptr || m.inputSourceOutput[i] != -1 || m.inputSourceX[i] != -1 ||
         m.inputSourceY[i] != -1 ||
         (m.dspBlock != -1 && Word(m.dspBlock + BlockWord::kInput + i) != m.dspBlock + DefaultInputSource(m.type, i)))
