@@ -2,7 +2,30 @@
 
 #include <cstring>
 
+#include "dsp/RenderSteps.h"
+
 namespace {
+
+// Every kind that sounds runs under an opcode the render loop has a step
+// for, in each of its modes; a kind without one does not compile.
+constexpr ModuleType kSoundingKinds[] = {
+    ModuleTypeId::kVCF, ModuleTypeId::kVCA, ModuleTypeId::kADD, ModuleTypeId::kMUL, ModuleTypeId::kENV,
+    ModuleTypeId::kSampleHold, ModuleTypeId::kGLI, ModuleTypeId::kSWI, ModuleTypeId::kSEQ, ModuleTypeId::kDRM,
+    ModuleTypeId::kCNT, ModuleTypeId::kCLP, ModuleTypeId::kDLY, ModuleTypeId::kFLA, ModuleTypeId::kMIX,
+    ModuleTypeId::kOUT,
+};
+constexpr bool EverySoundingKindHasItsStep() {
+  for (const ModuleType type : kSoundingKinds)
+    if (!HasStep(OpcodeOf(type, 0))) return false;
+  for (int32_t waveform = 0; waveform < kOscWaveformCount; ++waveform)
+    if (!IsOscillator(OpcodeOf(ModuleTypeId::kOSC, waveform | kOscHighRange))) return false;
+  for (int32_t mode = 0; mode < kFltModeCount; ++mode)
+    if (!IsFilter(OpcodeOf(ModuleTypeId::kFLT, mode))) return false;
+  return OpcodeOf(ModuleTypeId::kOSC, 0) == Opcode::kOscillatorFirst &&
+         OpcodeOf(ModuleTypeId::kFLT, 0) == Opcode::kFilterFirst;
+}
+static_assert(EverySoundingKindHasItsStep(), "a module kind names an opcode without a render step");
+
 constexpr const char* x = nullptr;  // an absent label entry, so the rows line up
 constexpr int32_t Z = kZeroSlotSource;
 }  // namespace
@@ -119,12 +142,6 @@ const char* ModuleLabel(ModuleType type, int32_t entry) { return ModuleLabels[ty
 int32_t DefaultInputSource(ModuleType type, int32_t input) { return DefaultInputSources[type][input]; }
 
 int32_t DefaultController(ModuleType type, int32_t controller) { return DefaultControllers[type][controller]; }
-
-int32_t OpcodeOf(ModuleType type, int32_t mode) {
-  if (type == ModuleTypeId::kOSC) return kOscOpcodeBase + (mode & kOscWaveformMask);
-  if (type == ModuleTypeId::kFLT) return kFltOpcodeBase + mode;
-  return type;
-}
 
 bool OutputExists(ModuleType type, int32_t output) {
   return output >= 0 && output < kOutputCount && ModuleLabels[type][kLabelOutput + output] != nullptr;

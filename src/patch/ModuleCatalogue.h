@@ -44,6 +44,8 @@ inline constexpr int32_t kOscWaveformMask = 255;
 inline constexpr int32_t kOscWaveformCount = 6;
 inline constexpr int32_t kOscHighRange = 256;
 inline constexpr int32_t kFltModeCount = 3;
+// The render loop's opcodes of the OSC's waveforms and the FLT's modes
+// follow these; the catalogue checks that they agree with the engine's.
 inline constexpr int32_t kOscOpcodeBase = 37;
 inline constexpr int32_t kFltOpcodeBase = 43;
 
@@ -72,7 +74,11 @@ int32_t DefaultInputSource(ModuleType type, int32_t input);
 int32_t DefaultController(ModuleType type, int32_t controller);
 // The opcode under which the render loop runs the type; mode must be a mode
 // the type accepts (OSC: waveform 0..5 plus the range flag, FLT: 0..2).
-int32_t OpcodeOf(ModuleType type, int32_t mode);
+constexpr int32_t OpcodeOf(ModuleType type, int32_t mode) {
+  if (type == ModuleTypeId::kOSC) return kOscOpcodeBase + (mode & kOscWaveformMask);
+  if (type == ModuleTypeId::kFLT) return kFltOpcodeBase + mode;
+  return type;
+}
 bool OutputExists(ModuleType type, int32_t output);
 // Whether the panel offers input i: it has a caption or its paired controller i + 1 has one.
 bool InputOffered(ModuleType type, int32_t input);
