@@ -87,7 +87,7 @@ void MainWindow::CreateControlPanel() {
     for (int32_t i = 0; i < group.count; ++i) {
       const int32_t x = group.x + group.dx * (i / group.perColumn);
       const int32_t y = group.y + group.dy * (i % group.perColumn);
-      const char* text = group.text != nullptr ? group.text : ModuleTypeName[i];
+      const char* text = group.text != nullptr ? group.text : TypeName(i);
       const int32_t id = group.firstId == kNoId ? kNoId : group.firstId + i;
       handles[i] = CreateChildControl(window, group.kind, x, y, group.width, group.height, text, id);
     }
