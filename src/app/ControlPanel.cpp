@@ -51,33 +51,17 @@ const ControlGroup kControlGroups[] = {
      .height = 24, .firstId = kFirstOutputId, .text = ""},
 };
 
-// When a module button and its menu item are offered.
-enum class Offer : uint8_t { OnFreeCell, Never, OnFreeCellWithDelayBuffer, OnFreeCellWithDrumBuffer };
-
-constexpr Offer F = Offer::OnFreeCell;
-constexpr Offer N = Offer::Never;
-constexpr Offer D = Offer::OnFreeCellWithDelayBuffer;
-constexpr Offer P = Offer::OnFreeCellWithDrumBuffer;
-
-// Types 7..11 are never offered; the other "---" types are, and do nothing.
-constexpr Offer kModuleOffer[kModuleTypeCount] = {
-    F, F, F, F, F, F, F, N, N, N, N, N,  //  0..11
-    F, F, F, F, F, P, F, F, F, F, F, F,  // 12..23
-    F, F, F, F, F, F, F, F, D, D, F, F,  // 24..35
-};
-
 bool Offered(ModuleType type, bool cursorOnFreeCell) {
-  switch (kModuleOffer[type]) {
-    case Offer::Never: return false;
-    case Offer::OnFreeCellWithDelayBuffer: return cursorOnFreeCell && DelayBufAvailable() != 0;
-    case Offer::OnFreeCellWithDrumBuffer: return cursorOnFreeCell && DRMBufferAvailable() != 0;
-    case Offer::OnFreeCell: break;
+  switch (kModuleKinds[type].offer) {
+    case PaletteOffer::Never: return false;
+    case PaletteOffer::WithDelayBuffer: return cursorOnFreeCell && DelayBufAvailable() != 0;
+    case PaletteOffer::WithDrumBuffer: return cursorOnFreeCell && DRMBufferAvailable() != 0;
+    case PaletteOffer::OnFreeCell: break;
   }
   return cursorOnFreeCell;
 }
 
-// A SEQ's controllers hold step-sized values: the label shows them in -16..15.
-int32_t ShownValue(ModuleType type, int32_t value) { return type == ModuleTypeId::kSEQ ? value >> 11 : value; }
+int32_t ShownValue(ModuleType type, int32_t value) { return value >> kModuleKinds[type].valueShift; }
 
 }  // namespace
 

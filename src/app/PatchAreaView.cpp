@@ -4,14 +4,6 @@
 
 #include "app/Geometry.h"
 
-// clang-format off
-const int32_t ModuleIcon[kModuleTypeCount] = {
-    0, 110, 114, 114, 123, 120, 121, 0, 0, 0, 0, 0,  // xxx OSC VCF FLT VCA ADD MUL
-    115, 124, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // ENV S/H
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 125, 119,          // MIX OUT
-};
-// clang-format on
-
 namespace {
 
 Rect CellSquare(int32_t column, int32_t row) {
@@ -92,7 +84,8 @@ void PaintModule(DeviceContext& context, const PatchArea& area, const BlockModul
       context.FrameRect(box, kBlackBrush);
     }
   }
-  if (ModuleIcon[type] != 0) context.DrawIconResource(CellLeft(column) + 8, CellTop(row) + 16, ModuleIcon[type]);
+  const KindIcon icon = kModuleKinds[type].icon;
+  if (icon != kNoIcon) context.DrawIconResource(CellLeft(column) + 8, CellTop(row) + 16, icon);
   context.SetTextAlignment(kTaCenter | kTaTop);
   const char* name = TypeName(type);
   context.WriteText(CellLeft(column) + 24, CellTop(row) + 4, name, static_cast<int32_t>(strnlen(name, 3)));

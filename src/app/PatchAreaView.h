@@ -12,9 +12,6 @@ inline constexpr Pen kGreenPen{Rgb(128, 255, 64)};
 inline constexpr Brush kGreenBrush{Rgb(128, 255, 64)};
 inline constexpr Pen kRedPen{Rgb(255, 64, 64)};
 
-// The icon resource drawn in a module's body; 0 = none.
-extern const int32_t ModuleIcon[kModuleTypeCount];
-
 void PaintPatchArea(DeviceContext& context, const PatchArea& area);
 
 // x and y are client coordinates read as unsigned 16-bit numbers; division

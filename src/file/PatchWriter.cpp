@@ -63,8 +63,7 @@ void AppendModule(std::string& text, const BlockModule& module) {
            static_cast<int>(source->posY), static_cast<int>(module.inputSourceOutput[i]));
   }
 
-  if (module.type == ModuleTypeId::kOSC || module.type == ModuleTypeId::kFLT)
-    Append(text, "MODE %d\n", static_cast<int>(module.mode));
+  if (HasModes(module.type)) Append(text, "MODE %d\n", static_cast<int>(module.mode));
 
   if (module.type == ModuleTypeId::kSEQ) {
     int32_t steps[kSequencerSteps] = {};
