@@ -1,10 +1,12 @@
 #include "app/MainMenu.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 #include "patch/CommandIds.h"
 
 namespace {
-
-using namespace ModuleTypeId;
 
 constexpr MenuRow Popup(const char* caption, bool rightAligned = false) {
   return {MenuRowKind::Popup, caption, 0, false, rightAligned};
@@ -18,7 +20,7 @@ constexpr bool kEnabled = false;
 
 // The module items start greyed; the panel refresh enables them on a free
 // cell. Every other greyed item stays greyed and has no operation.
-constexpr MenuRow kRows[] = {
+constexpr MenuRow kRowsBeforeModules[] = {
     Popup("&File"),
     Item("&New", kCommandNew, kEnabled),
     Item("&Open Patch", kCommandOpen, kEnabled),
@@ -33,26 +35,13 @@ constexpr MenuRow kRows[] = {
     Item("&Copy", kCommandCopy, kGreyed),
     Item("&Paste", kCommandPaste, kGreyed),
     Item("De&lete", kCommandDelete, kEnabled),
-    Popup("&Basic Modules"),
-    Item("OSC - Multifunction Oscilator", ModuleCommand(kOSC), kGreyed),
-    Item("VCF - Voltage Controlled Filter", ModuleCommand(kVCF), kGreyed),
-    Item("FLT Variable filter", ModuleCommand(kFLT), kGreyed),
-    Item("VCA - Voltage Controlled Amplifier", ModuleCommand(kVCA), kGreyed),
-    Item("ADD - 4 input Adder", ModuleCommand(kADD), kGreyed),
-    Item("MUL - Ring Modulator", ModuleCommand(kMUL), kGreyed),
-    Popup("&Controller Modules"),
-    Item("ENV - Envelope", ModuleCommand(kENV), kGreyed),
-    Item("S/H - Sample+Hold Gate", ModuleCommand(kSampleHold), kGreyed),
-    Item("GLI - Portamento", ModuleCommand(kGLI), kGreyed),
-    Item("SWI - Analog Switch", ModuleCommand(kSWI), kGreyed),
-    Item("SEQ - 16 stage Sequencer", ModuleCommand(kSEQ), kGreyed),
-    Item("CNT - 5 stage counter", ModuleCommand(kCNT), kGreyed),
-    Popup("&Audio Modules"),
-    Item("CLP - Clipper", ModuleCommand(kCLP), kGreyed),
-    Item("DLY - Delay Line", ModuleCommand(kDLY), kGreyed),
-    Item("FLA - Flanger and Chorus", ModuleCommand(kFLA), kGreyed),
-    Item("MIX - Mixer", ModuleCommand(kMIX), kGreyed),
-    Item("OUT - Realtime audio Output", ModuleCommand(kOUT), kGreyed),
+};
+
+// The module popups in ModulePopup order; each lists its kinds in type order.
+constexpr const char* kModulePopupCaptions[] = {"&Basic Modules", "&Controller Modules", "&Audio Modules"};
+static_assert(std::size(kModulePopupCaptions) == static_cast<std::size_t>(ModulePopup::Audio));
+
+constexpr MenuRow kRowsAfterModules[] = {
     Popup("&Special Modules"),
     Item("SID - 6581-Emulator", kCommandSidEmulator, kGreyed),
     Popup("&Options"),
@@ -66,6 +55,29 @@ constexpr MenuRow kRows[] = {
     Item("About Varnotek", kCommandAbout, kGreyed),
 };
 
+constexpr std::size_t KindsInMenu() {
+  std::size_t count = 0;
+  for (const ModuleKind& kind : kModuleKinds) count += kind.popup != ModulePopup::None ? 1 : 0;
+  return count;
+}
+
+constexpr std::size_t kRowCount =
+    std::size(kRowsBeforeModules) + std::size(kModulePopupCaptions) + KindsInMenu() + std::size(kRowsAfterModules);
+
+constexpr std::array<MenuRow, kRowCount> kRows = [] {
+  std::array<MenuRow, kRowCount> rows{};
+  std::size_t n = 0;
+  for (const MenuRow& row : kRowsBeforeModules) rows[n++] = row;
+  for (std::size_t p = 0; p < std::size(kModulePopupCaptions); ++p) {
+    rows[n++] = Popup(kModulePopupCaptions[p]);
+    for (ModuleType type = 0; type < kModuleTypeCount; ++type)
+      if (kModuleKinds[type].popup == static_cast<ModulePopup>(p + 1))
+        rows[n++] = Item(kModuleKinds[type].caption, ModuleCommand(type), kGreyed);
+  }
+  for (const MenuRow& row : kRowsAfterModules) rows[n++] = row;
+  return rows;
+}();
+
 }  // namespace
 
-const MenuResource kMainMenu = {kMainMenuResource, kRows, static_cast<int32_t>(sizeof kRows / sizeof kRows[0])};
+const MenuResource kMainMenu = {kMainMenuResource, kRows.data(), static_cast<int32_t>(kRows.size())};

@@ -30,6 +30,14 @@ constexpr bool OffersAgreeWithPools() {
 }
 static_assert(OffersAgreeWithPools(), "a kind offered with a pool buffer holds that buffer");
 
+// A kind with a menu item is listed in a module popup, and only such a kind.
+constexpr bool CaptionsAgreeWithPopups() {
+  for (const ModuleKind& kind : kModuleKinds)
+    if ((kind.caption != nullptr) != (kind.popup != ModulePopup::None)) return false;
+  return true;
+}
+static_assert(CaptionsAgreeWithPopups(), "a kind's menu caption and its popup go together");
+
 }  // namespace
 
 bool OutputExists(ModuleType type, int32_t output) {
