@@ -87,25 +87,34 @@ int32_t Output(MainWindow& main, uint32_t id) { return main.area->BeginConnectio
 constexpr uint8_t kAfterFile = kRepaintClear | kRefresh | kRetitle;
 constexpr uint8_t kAfterModule = kRepaintClear | kRefresh | kFocusBack;
 
-// The ids without a row (greyed menu items, the module buttons of types
-// 7..11, 21..23 and 25..31) only give the focus back.
-using namespace ModuleTypeId;
+// The ids without a row (greyed menu items) only give the focus back.
 constexpr Row kCommands[] = {
     {kCommandNew, kCommandNew, New, 0, kAfterFile},
     {kCommandOpen, kCommandOpen, Open, 0, kAfterFile},
     {kCommandSave, kCommandSave, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
     {kCommandSaveAs, kCommandSaveAs, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
     {kCommandExit, kCommandExit, Exit, 0, 0},
-    {kCommandDelete, ModuleCommand(kMUL), Replace, 0, kAfterModule},
-    {ModuleCommand(kENV), ModuleCommand(kCNT), Replace, 0, kAfterModule},
-    {ModuleCommand(kCLP), ModuleCommand(kCLP), Replace, 0, kAfterModule},
-    {ModuleCommand(kDLY), ModuleCommand(kOUT), Replace, 0, kAfterModule},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},
     {kFirstInputId, kLastInputId, Input, kRepaintClear | kRefresh, kFocusBack},
     {kFirstDisconnectId, kLastDisconnectId, Disconnect, kRepaintClear | kRefresh, kFocusBack},
     {kFirstOutputId, kLastOutputId, Output, kRepaintClear, kFocusBack},
 };
 constexpr Row kUnlistedCommand = {0, 0, nullptr, 0, kFocusBack};
+
+// A module id (button, menu item, Edit > Delete as type 0) replaces the
+// selected module; the ids of the numbers without a kind are unlisted.
+constexpr Row kModuleCommands = {kModuleCommandBase, kModuleCommandBase + kModuleTypeCount - 1, Replace, 0,
+                                 kAfterModule};
+constexpr bool ReplacesSelected(uint32_t id) {
+  return id >= kModuleCommands.first && id <= kModuleCommands.last && !IsUnusedType(id - kModuleCommandBase);
+}
+// Module ids are looked up first: no other row may take one.
+constexpr bool NoRowTakesAModuleId() {
+  for (const Row& row : kCommands)
+    if (row.first <= kModuleCommands.last && row.last >= kModuleCommands.first) return false;
+  return true;
+}
+static_assert(NoRowTakesAModuleId());
 
 void RunSteps(MainWindow& main, uint8_t steps) {
   if (steps & kRepaintKeep) main.Invalidate(false);
@@ -138,7 +147,7 @@ void DispatchCharacter(MainWindow& main, uint32_t character) {
 }
 
 void DispatchCommand(MainWindow& main, uint32_t id) {
-  const Row* row = FindRow(kCommands, id);
+  const Row* row = ReplacesSelected(id) ? &kModuleCommands : FindRow(kCommands, id);
   Dispatch(main, row != nullptr ? row : &kUnlistedCommand, id);
 }
 
