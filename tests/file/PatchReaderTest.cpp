@@ -1,7 +1,7 @@
 // The reader, by its fixtures: each fixtures/NAME.pch loads into what
 // NAME.out shows, the messages raised ("! " lines) and then the patch as the
 // writer writes it. A load error leaves an empty patch and empty pools.
-// VARNOTEK_WRITE_FIXTURES=1 rewrites the .out files after an intended change.
+// VARNOTEK_REGENERATE=1 rewrites the .out files after an intended change.
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +37,7 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     }
     shown += SaveToText(area);
     const fs::path out = fs::path(entry.path()).replace_extension(".out");
-    if (std::getenv("VARNOTEK_WRITE_FIXTURES") != nullptr) std::ofstream(out, std::ios::binary) << shown;
+    if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(out, std::ios::binary) << shown;
     EXPECT_EQ(shown, ReadWholeFile(out.string()));
     EXPECT_EQ(result == LoadResult::LoadError, shown.rfind("! Load-Error: ", 0) == 0);
     if (result != LoadResult::LoadError) continue;

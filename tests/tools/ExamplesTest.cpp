@@ -1,12 +1,19 @@
 // Every patch in examples/ sounds: not silent, and never beyond 16 bits at
-// the output (where the sum would wrap around instead of clipping). That
-// they load without a message, text and sound intact, the file suite checks.
+// the output (where the sum would wrap around instead of clipping), and
+// exactly as recorded in example-hashes.txt (VARNOTEK_REGENERATE=1 writes it
+// anew after an intended change; the Windows builds are held to the same
+// samples by the cross-platform render check). That they load without a
+// message, text and sound intact, the file suite checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "dsp/EngineReset.h"
@@ -15,12 +22,23 @@
 
 namespace {
 
-TEST(ExamplesTest, EachSoundsWithoutWrapping) {
+// FNV-1a over the samples' bytes, low byte first.
+uint64_t Hash(uint64_t hash, int16_t sample) {
+  for (const int shift : {0, 8}) hash = (hash ^ ((static_cast<uint16_t>(sample) >> shift) & 0xFF)) * 1099511628211u;
+  return hash;
+}
+
+TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
+  std::set<std::filesystem::path> paths;  // in name order, for the hash list
+  for (const auto& entry : std::filesystem::directory_iterator(VARNOTEK_EXAMPLES_DIR))
+    if (entry.path().extension() == ".pch") paths.insert(entry.path());
+  std::ostringstream hashes;
   int32_t examples = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(VARNOTEK_EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".pch") continue;
+  for (const std::filesystem::path& path : paths) {
+    const auto entry = std::filesystem::directory_entry(path);
     SCOPED_TRACE(entry.path().string());
     ++examples;
+    uint64_t hash = 14695981039346656037u;
     ResetEngineToProgramStart();
     PatchArea area;
     std::snprintf(area.filePath, sizeof area.filePath, "%s", entry.path().string().c_str());
@@ -38,7 +56,9 @@ TEST(ExamplesTest, EachSoundsWithoutWrapping) {
         peak = std::max(peak, std::abs(sum));
       }
       energy += static_cast<double>(samples[0]) * samples[0] + static_cast<double>(samples[1]) * samples[1];
+      hash = Hash(Hash(hash, samples[0]), samples[1]);
     }
+    hashes << path.filename().string() << ' ' << hash << '\n';
     EXPECT_EQ(firstWrap, -1);
     // Not silent: at least about -40 dB of full scale on average, and a real
     // peak; and a little headroom below full scale.
@@ -46,6 +66,10 @@ TEST(ExamplesTest, EachSoundsWithoutWrapping) {
     EXPECT_TRUE(peak > 8000 && peak < 32000) << "peak " << peak;
   }
   EXPECT_GE(examples, 6);
+  const std::string recorded = VARNOTEK_EXAMPLE_HASHES;
+  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(recorded, std::ios::binary) << hashes.str();
+  std::ifstream file(recorded, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), hashes.str()) << "VARNOTEK_REGENERATE=1 writes " << recorded;
 }
 
 }  // namespace
