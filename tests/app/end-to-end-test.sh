@@ -18,6 +18,7 @@ cp "$example" "$work/drums.pch"
 # More than one patch is refused with the usage line and status 2.
 status=0
 QT_QPA_PLATFORM=xcb "$program" "$work/drums.pch" "$work/drums.pch" 2>"$work/usage" || status=$?
+if grep -q "cannot open the display" "$work/usage"; then echo "end-to-end test: display lost" >&2; exit 75; fi
 [ "$status" -eq 2 ] && grep -qx 'Usage: varnotek \[PATCH.pch\]' "$work/usage" || fail "two patches: status $status, $(cat "$work/usage")"
 
 QT_QPA_PLATFORM=xcb "$program" "$work/drums.pch" >"$work/log" 2>&1 &
@@ -34,12 +35,16 @@ wait_for() {  # SECONDS COMMAND...
   until "$@"; do [ "$SECONDS" -lt "$deadline" ] || return 1; sleep 0.1; done
 }
 main_window_shown() {
+  found=""
+  kill -0 "$pid" 2>/dev/null || return 0  # ended: nothing more to wait for
   box=$(find_window '^Error$')
   if [ -n "$box" ]; then xdotool windowfocus --sync "$box" key Return; sleep 0.3; fi
   window_named '^Varnotek 1\.01 - www\.varnotek\.org - drums\.pch$'
 }
 window=""
 wait_for 60 main_window_shown && window=$found
+# The display may vanish under us (see on-xvfb.sh): that is no fault of the program.
+if [ -z "$window" ] && grep -q "cannot open the display" "$work/log"; then echo "end-to-end test: display lost" >&2; exit 75; fi
 [ -n "$window" ] || fail "no main window titled with the patch's name"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 top=$((Y + HEIGHT - 554))  # the client area, 554 high, starts below the menu bar

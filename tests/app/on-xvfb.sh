@@ -7,7 +7,8 @@
 # One race remains when other X servers come and go beside us (test runs in
 # other checkouts): a server that ends just as ours takes its number removes
 # the socket file ours has made. The display is tried once before the command
-# runs, and a display that cannot be reached is started again.
+# runs, and a display that cannot be reached is started again; a command
+# that loses its display later says so with status 75 and is run again.
 #
 #   on-xvfb.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -27,13 +28,23 @@ start_xvfb() {
   [ -s "$work/display" ] || { echo "on-xvfb: Xvfb gave no display in 30 s" >&2; exit 1; }
   display=":$(head -1 "$work/display")"
 }
-for attempt in 1 2 3; do
-  start_xvfb
-  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  echo "on-xvfb: display $display cannot be reached (attempt $attempt)" >&2
+start_reachable_xvfb() {
+  for attempt in 1 2 3; do
+    start_xvfb
+    DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    echo "on-xvfb: display $display cannot be reached (attempt $attempt)" >&2
+    stop_xvfb
+  done
+  exit 1
+}
+# The race can also strike after that first try: a command that finds its
+# display gone exits with 75 (EX_TEMPFAIL) and runs once more on a new one.
+for run in 1 2; do
+  start_reachable_xvfb
+  status=0
+  DISPLAY=$display "$@" || status=$?
+  [ "$status" = 75 ] && [ "$run" = 1 ] || break
+  echo "on-xvfb: the command lost display $display; once more on a new one" >&2
   stop_xvfb
-  [ "$attempt" -lt 3 ] || exit 1
 done
-status=0
-DISPLAY=$display "$@" || status=$?
 exit "$status"

@@ -35,13 +35,15 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 # (an xdotool search) can take a good part of a second.
 window="" boxes=0
 deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ]; do
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
   box=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -1 || true)
   if [ -n "$box" ]; then boxes=$((boxes + 1)); xdotool windowfocus --sync "$box" key Return; sleep 0.3; fi
   window=$(xdotool search --onlyvisible --name '^Varnotek 1\.01 - ' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
+# The display may vanish under us (see on-xvfb.sh): that is no fault of the program.
+if [ -z "$window" ] && grep -q "cannot open the display" "$shot.log"; then echo "smoke test: display lost" >&2; exit 75; fi
 [ -n "$window" ] || fail "no main window"
 [ "$boxes" -le 1 ] || fail "$boxes start-up message boxes"
 eval "$(xdotool getwindowgeometry --shell "$window")"
