@@ -9,10 +9,10 @@
 
 #include "BenchPatch.h"
 #include "BenchReport.h"
-#include "dsp/chunk/ChunkPlan.h"
-#include "dsp/RenderBuffer.h"
 #include "dsp/Pools.h"
+#include "dsp/RenderBuffer.h"
 #include "dsp/RenderSteps.h"
+#include "dsp/chunk/ChunkPlan.h"
 
 namespace {
 
@@ -39,15 +39,24 @@ void FullPatch(benchmark::State& state, PatchShape shape, RenderPath path) {
   RenderAndReport(state, blocks);
   SetRenderPath(RenderPath::Chunked);
 }
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::AsPlayed, RenderPath::Chunked)->Name("FullPatch")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullPatch, , PatchShape::AsPlayed, RenderPath::Chunked)
+    ->Name("FullPatch")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullPatch, , PatchShape::AsPlayed, RenderPath::FrameByFrame)
-    ->Name("FullPatchFrameByFrame")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Chains, RenderPath::Chunked)->Name("FullPatchChains")->Unit(benchmark::kMicrosecond);
+    ->Name("FullPatchFrameByFrame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullPatch, , PatchShape::Chains, RenderPath::Chunked)
+    ->Name("FullPatchChains")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullPatch, , PatchShape::Chains, RenderPath::FrameByFrame)
-    ->Name("FullPatchChainsFrameByFrame")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Feedback, RenderPath::Chunked)->Name("FullPatchFeedback")->Unit(benchmark::kMicrosecond);
+    ->Name("FullPatchChainsFrameByFrame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullPatch, , PatchShape::Feedback, RenderPath::Chunked)
+    ->Name("FullPatchFeedback")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullPatch, , PatchShape::Feedback, RenderPath::FrameByFrame)
-    ->Name("FullPatchFeedbackFrameByFrame")->Unit(benchmark::kMicrosecond);
+    ->Name("FullPatchFeedbackFrameByFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 // 64 blocks of one kind (4 of DLY or FLA) plus their two driving oscillators.
 void ModuleKind(benchmark::State& state) {
@@ -64,16 +73,26 @@ struct Kind {
   int32_t opcode;
 };
 constexpr Kind kKinds[] = {
-    {"OSC_sine", Opcode::kOscillatorFirst},  {"OSC_square", Opcode::kOscillatorFirst + 4},
-    {"OSC_noise", Opcode::kOscillatorFirst + 5}, {"VCF", Opcode::kVCF},
-    {"FLT_bandpass", Opcode::kFilterFirst + 2}, {"VCA", Opcode::kVCA},
-    {"ADD", Opcode::kADD},                  {"MUL", Opcode::kMUL},
-    {"CLP", Opcode::kCLP},                  {"MIX", Opcode::kMIX},
-    {"ENV", Opcode::kENV},                  {"SH", Opcode::kSampleHold},
-    {"GLI", Opcode::kGLI},                  {"SWI", Opcode::kSWI},
-    {"SEQ", Opcode::kSEQ},                  {"CNT", Opcode::kCNT},
-    {"DLY", Opcode::kDLY},                  {"FLA", Opcode::kFLA},
-    {"DRM", Opcode::kDRM},                  {"OUT", Opcode::kOUT},
+    {"OSC_sine", Opcode::kOscillatorFirst},
+    {"OSC_square", Opcode::kOscillatorFirst + 4},
+    {"OSC_noise", Opcode::kOscillatorFirst + 5},
+    {"VCF", Opcode::kVCF},
+    {"FLT_bandpass", Opcode::kFilterFirst + 2},
+    {"VCA", Opcode::kVCA},
+    {"ADD", Opcode::kADD},
+    {"MUL", Opcode::kMUL},
+    {"CLP", Opcode::kCLP},
+    {"MIX", Opcode::kMIX},
+    {"ENV", Opcode::kENV},
+    {"SH", Opcode::kSampleHold},
+    {"GLI", Opcode::kGLI},
+    {"SWI", Opcode::kSWI},
+    {"SEQ", Opcode::kSEQ},
+    {"CNT", Opcode::kCNT},
+    {"DLY", Opcode::kDLY},
+    {"FLA", Opcode::kFLA},
+    {"DRM", Opcode::kDRM},
+    {"OUT", Opcode::kOUT},
     {"none", 0},
 };
 

@@ -38,8 +38,7 @@ void OpenPatchAtStart(MainWindow& main, const std::string& path) {
   PatchArea& area = *main.area;
   const FileBinding before = area.Binding();
   std::snprintf(area.filePath, sizeof area.filePath, "%s", path.c_str());
-  std::snprintf(area.fileTitle, sizeof area.fileTitle, "%s",
-                std::filesystem::path(path).filename().string().c_str());
+  std::snprintf(area.fileTitle, sizeof area.fileTitle, "%s", std::filesystem::path(path).filename().string().c_str());
   area.OpenChosenFile(main.window, before);
   FinishFileCommand(main);
 }

@@ -17,12 +17,14 @@ struct ControlGroup {
   int32_t count;
   int32_t perColumn;
   int32_t x, y, dx, dy, width, height;
-  int32_t firstId;  // -1: a label, which sends nothing
-  const char* text; // nullptr: the module type's short name
+  int32_t firstId;   // -1: a label, which sends nothing
+  const char* text;  // nullptr: the module type's short name
 };
 
 constexpr int32_t kNoId = -1;
 
+// A row per group reads better than a line per field.
+// clang-format off
 // Creation order: module buttons, controller rows, "Edit / Show", input rows, Output buttons.
 const ControlGroup kControlGroups[] = {
     {.handles = [](MainWindow& m) { return m.moduleButtons; }, .kind = ControlKind::PushButton,
@@ -50,6 +52,7 @@ const ControlGroup kControlGroups[] = {
      .count = kOutputCount, .perColumn = kOutputCount, .x = 680, .y = 416, .dx = 0, .dy = 24, .width = 96,
      .height = 24, .firstId = kFirstOutputId, .text = ""},
 };
+// clang-format on
 
 bool Offered(ModuleType type, bool cursorOnFreeCell) {
   switch (kModuleKinds[type].offer) {

@@ -17,28 +17,17 @@ MainWindow::MainWindow() {
 
 int32_t MainWindow::WindowProc(WindowHandle target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case kWmDestroy:
-      QuitMessageLoop(0);
-      return 0;
+    case kWmDestroy: QuitMessageLoop(0); return 0;
     case kWmClose:
       // File > Exit, the close box and the window manager's close alike.
       if (MayDiscardPatch(*this)) return DefaultWindowProc(target, message, wParam, lParam);
       return 0;
-    case kWmPaint:
-      Paint();
-      return 0;
-    case kWmKeyDown:
-      DispatchKey(*this, static_cast<uint32_t>(wParam));
-      return 0;
-    case kWmChar:
-      DispatchCharacter(*this, static_cast<uint32_t>(wParam));
-      return 0;
-    case kWmCommand:
-      DispatchCommand(*this, LowWord(wParam));
-      return 0;
+    case kWmPaint: Paint(); return 0;
+    case kWmKeyDown: DispatchKey(*this, static_cast<uint32_t>(wParam)); return 0;
+    case kWmChar: DispatchCharacter(*this, static_cast<uint32_t>(wParam)); return 0;
+    case kWmCommand: DispatchCommand(*this, LowWord(wParam)); return 0;
     case kWmHScroll:
-      ControllerScroll(reinterpret_cast<WindowHandle>(lParam), LowWord(wParam),
-                       static_cast<int16_t>(HighWord(wParam)));
+      ControllerScroll(reinterpret_cast<WindowHandle>(lParam), LowWord(wParam), static_cast<int16_t>(HighWord(wParam)));
       return 0;
     case kWmLButtonDown: {
       const int32_t x = static_cast<int32_t>(LowWord(lParam));
@@ -59,8 +48,7 @@ int32_t MainWindow::WindowProc(WindowHandle target, uint32_t message, uintptr_t 
       RefreshControlPanel();
       StartAudio(window);
       return 0;
-    default:
-      return DefaultWindowProc(target, message, wParam, lParam);
+    default: return DefaultWindowProc(target, message, wParam, lParam);
   }
 }
 

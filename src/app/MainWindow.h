@@ -47,4 +47,3 @@ class MainWindow final : public WindowObject {
  private:
   void Paint();
 };
-

@@ -6,7 +6,9 @@
 namespace {
 
 void ShowInBox(void*, void* ownerWindow, const char* text, MessageIcon icon) {
-  const uint32_t style = icon == MessageIcon::Error ? kMbIconError : icon == MessageIcon::Warning ? kMbIconWarning : kMbOk;
+  const uint32_t style = icon == MessageIcon::Error     ? kMbIconError
+                         : icon == MessageIcon::Warning ? kMbIconWarning
+                                                        : kMbOk;
   ShowMessageBox(ownerWindow, text, nullptr, style);
 }
 

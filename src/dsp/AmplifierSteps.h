@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dsp/FixedPoint.h"
 #include "dsp/BlockView.h"
+#include "dsp/FixedPoint.h"
 #include "dsp/StepKinds.h"
 #include "dsp/Tables.h"
 
@@ -22,7 +22,9 @@ void RenderADD(View b) {
 }
 
 template <class View>
-void RenderMUL(View b) { b.setOut(0, fx::Sar(fx::Mul(b.in(0), b.in(1)), 15)); }
+void RenderMUL(View b) {
+  b.setOut(0, fx::Sar(fx::Mul(b.in(0), b.in(1)), 15));
+}
 
 // v = in(0) x in(1) x 16 clamped to +-178956970, out = v >> 14: a gain of
 // in(1) / 1024 limited to about a third of full scale. The 32-bit inputs can

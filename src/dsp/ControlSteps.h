@@ -2,8 +2,8 @@
 // GLI and the two-way switch SWI.
 #pragma once
 
-#include "dsp/FixedPoint.h"
 #include "dsp/BlockView.h"
+#include "dsp/FixedPoint.h"
 #include "dsp/StepKinds.h"
 #include "dsp/Tables.h"
 
@@ -34,7 +34,7 @@ int32_t EnvelopeDecay(View b, int32_t level) {
   return level < 0 ? 0 : level;
 }
 
-constexpr int32_t kSampleHoldLatch = 1;  // out(1)
+constexpr int32_t kSampleHoldLatch = 1;   // out(1)
 constexpr int32_t kGlideAccumulator = 0;  // state(0): the output with 16 fraction bits
 
 template <class View>
@@ -71,11 +71,13 @@ void RenderGLI(View b) {
 }
 
 template <class View>
-void RenderSWI(View b) { b.setOut(0, b.in(2) > 0 ? b.in(1) : b.in(0)); }
+void RenderSWI(View b) {
+  b.setOut(0, b.in(2) > 0 ? b.in(1) : b.in(0));
+}
 
 }  // namespace control_steps
 
 using control_steps::RenderENV;
-using control_steps::RenderSampleHold;
 using control_steps::RenderGLI;
+using control_steps::RenderSampleHold;
 using control_steps::RenderSWI;

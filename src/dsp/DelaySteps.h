@@ -3,9 +3,9 @@
 // delay buffer, named by the block's bufferNumber word.
 #pragma once
 
+#include "dsp/BlockView.h"
 #include "dsp/FixedPoint.h"
 #include "dsp/Pools.h"
-#include "dsp/BlockView.h"
 #include "dsp/StepKinds.h"
 #include "dsp/Tables.h"
 

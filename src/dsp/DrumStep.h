@@ -2,8 +2,8 @@
 // of its step input, a one-frame trigger on each track whose step is set.
 #pragma once
 
-#include "dsp/Pools.h"
 #include "dsp/BlockView.h"
+#include "dsp/Pools.h"
 #include "dsp/StepKinds.h"
 
 namespace drum_step {

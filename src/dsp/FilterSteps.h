@@ -3,8 +3,8 @@
 // their coefficient k linearly from the cutoff and weight by k / 65536.
 #pragma once
 
-#include "dsp/FixedPoint.h"
 #include "dsp/BlockView.h"
+#include "dsp/FixedPoint.h"
 #include "dsp/StepKinds.h"
 
 namespace filter_steps {
@@ -50,9 +50,7 @@ void RenderFLT(View b, FilterMode mode) {
   const int32_t c = b.in(kFeedback);
   const int32_t y = b.out(0);
   switch (mode) {
-    case FilterMode::LowPass:
-      b.setOut(0, Smooth(y, fx::Sar(fx::Add(b.in(kAudio), Feedback(c, y, 14)), 2), k));
-      break;
+    case FilterMode::LowPass: b.setOut(0, Smooth(y, fx::Sar(fx::Add(b.in(kAudio), Feedback(c, y, 14)), 2), k)); break;
     case FilterMode::HighPass:
       b.setOut(0, HighPassStep(y, fx::Sar(fx::Sub(b.in(kAudio), Feedback(c, y, 14)), 2), k));
       break;
@@ -68,5 +66,5 @@ void RenderFLT(View b, FilterMode mode) {
 
 }  // namespace filter_steps
 
-using filter_steps::RenderVCF;
 using filter_steps::RenderFLT;
+using filter_steps::RenderVCF;

@@ -3,8 +3,8 @@
 // the accumulator by 8 bits) that turns it into an LFO.
 #pragma once
 
-#include "dsp/FixedPoint.h"
 #include "dsp/BlockView.h"
+#include "dsp/FixedPoint.h"
 #include "dsp/StepKinds.h"
 #include "dsp/Tables.h"
 

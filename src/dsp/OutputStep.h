@@ -3,14 +3,14 @@
 // 16-bit sample.
 #pragma once
 
-#include "dsp/FixedPoint.h"
 #include "dsp/BlockView.h"
+#include "dsp/FixedPoint.h"
 #include "dsp/StepKinds.h"
 #include "dsp/Tables.h"
 
 namespace output_step {
 
-constexpr int32_t kLeft = 0, kRight = 4;  // inputs; 1..3 are the centre inputs
+constexpr int32_t kLeft = 0, kRight = 4;              // inputs; 1..3 are the centre inputs
 constexpr int32_t kLeftVolume = 1, kRightVolume = 5;  // controllers; 2..4 are the centre volumes
 
 template <class View>

@@ -13,8 +13,8 @@ inline constexpr int32_t kDrumBufferCount = 1;
 inline constexpr int32_t kDrumBanks = 32;
 inline constexpr int32_t kDrumTracks = 4;
 inline constexpr int32_t kDrumSteps = 64;
-inline constexpr int32_t kDrumBankBytes = kDrumTracks * kDrumSteps;                     // 256
-inline constexpr int32_t kDrumBufferBytes = kDrumBanks * kDrumBankBytes;                // 8192
+inline constexpr int32_t kDrumBankBytes = kDrumTracks * kDrumSteps;       // 256
+inline constexpr int32_t kDrumBufferBytes = kDrumBanks * kDrumBankBytes;  // 8192
 
 // Only the render loop reads and writes delay samples.
 extern int16_t DelayBuffer[kDelayBufferCount][kDelayBufferSamples];
@@ -40,7 +40,9 @@ int32_t DRMBufferAvailable();
 inline int32_t DrumByteOffset(int32_t buffer, int32_t bank, int32_t track, int32_t step) {
   return (buffer * kDrumBanks + bank) * kDrumBankBytes + track * kDrumSteps + step;
 }
-inline int8_t GetDrumByte(int32_t offset) { return static_cast<int8_t>(DrumPattern[offset].load(std::memory_order_relaxed)); }
+inline int8_t GetDrumByte(int32_t offset) {
+  return static_cast<int8_t>(DrumPattern[offset].load(std::memory_order_relaxed));
+}
 inline void SetDrumByte(int32_t offset, int32_t value) {
   DrumPattern[offset].store(static_cast<uint8_t>(value), std::memory_order_relaxed);
 }

@@ -27,9 +27,7 @@ constexpr StepTable kSteps;
 
 }  // namespace
 
-StepFunction StepFor(int32_t opcode) {
-  return (opcode >= 0 && opcode < kOpcodeLimit) ? kSteps.step[opcode] : nullptr;
-}
+StepFunction StepFor(int32_t opcode) { return (opcode >= 0 && opcode < kOpcodeLimit) ? kSteps.step[opcode] : nullptr; }
 
 void RebuildProgram(uint32_t version) {
   RenderProgram& p = renderProgram;

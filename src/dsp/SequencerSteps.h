@@ -69,5 +69,5 @@ void RenderCNT(View b) {
 
 }  // namespace sequencer_steps
 
-using sequencer_steps::RenderSEQ;
 using sequencer_steps::RenderCNT;
+using sequencer_steps::RenderSEQ;

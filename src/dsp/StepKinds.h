@@ -31,7 +31,9 @@ inline constexpr int32_t kFilterFirst = 43;      // + FLT mode 0..2
 enum class Waveform : int32_t { Sine, Triangle, Sawtooth, Ramp, Square, Noise };
 enum class FilterMode : int32_t { LowPass, HighPass, BandPass };
 
-constexpr bool IsOscillator(int32_t opcode) { return opcode >= Opcode::kOscillatorFirst && opcode < Opcode::kOscillatorFirst + 6; }
+constexpr bool IsOscillator(int32_t opcode) {
+  return opcode >= Opcode::kOscillatorFirst && opcode < Opcode::kOscillatorFirst + 6;
+}
 constexpr bool IsFilter(int32_t opcode) { return opcode >= Opcode::kFilterFirst && opcode < Opcode::kFilterFirst + 3; }
 
 // 46: every opcode with a step is below.

@@ -9,8 +9,7 @@ namespace {
 // steps and runs from 0 to 32767.
 void BuildExpTable(int16_t* table) {
   const double divisor = static_cast<double>(3151.51f);
-  for (int32_t i = 0; i < kExpTableSize; ++i)
-    table[i] = static_cast<int16_t>(std::floor(std::exp(i / divisor)) - 1.0);
+  for (int32_t i = 0; i < kExpTableSize; ++i) table[i] = static_cast<int16_t>(std::floor(std::exp(i / divisor)) - 1.0);
 }
 
 // Entries where the table we must match differs from truncating

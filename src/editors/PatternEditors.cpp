@@ -27,17 +27,14 @@ void OpenPatternWindow(BlockModule& module, WindowHandle parent) {
 int32_t HandlePatternWindow(BlockModule& module, WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam) {
   switch (message) {
-    case kWmDestroy:
-      module.editWindow = nullptr;
-      break;
+    case kWmDestroy: module.editWindow = nullptr; break;
     case kWmCommand:
       if (module.type == ModuleTypeId::kDRM && lParam != 0) StoreDrumStep(module, lParam);
       break;
     case kWmHScroll:
       if (module.type == ModuleTypeId::kSEQ && lParam != 0) return ScrollSequencerStep(module, wParam, lParam);
       break;
-    default:
-      break;
+    default: break;
   }
   return DefaultWindowProc(window, message, wParam, lParam);
 }

@@ -53,9 +53,7 @@ int32_t PatchArea::OpenChosenFile(WindowHandle owner, const FileBinding& before)
   SetTitle(fileTitle);
   LoadPatch(owner);
   switch (lastLoadResult) {
-    case LoadResult::Loaded:
-      MarkUnchanged();
-      return 1;
+    case LoadResult::Loaded: MarkUnchanged(); return 1;
     case LoadResult::LoadError:
       // Saving the emptied patch over the broken file would lose what the
       // user may still mend by hand: Save asks for a name instead.
@@ -72,9 +70,7 @@ int32_t PatchArea::OpenChosenFile(WindowHandle owner, const FileBinding& before)
   }
 }
 
-int32_t PatchArea::FileSave(WindowHandle owner) {
-  return filePath[0] != '\0' ? SavePatch(owner) : FileSaveAs(owner);
-}
+int32_t PatchArea::FileSave(WindowHandle owner) { return filePath[0] != '\0' ? SavePatch(owner) : FileSaveAs(owner); }
 
 int32_t PatchArea::FileSaveAs(WindowHandle owner) {
   return ChooseFile(*this, owner, FileDialogKind::Save) ? SavePatch(owner) : 0;

@@ -144,8 +144,8 @@ bool WordIs(const char* word, size_t length, const char* keyword) {
 }
 
 // The words the reader acts on; every other word is skipped.
-constexpr const char* kKeywords[] = {"FILETYPE", "PROGRAM", "VERSION", "NAME",     "PATCHSIZE", "{{{MODULE",
-                                     "}}}MODULE", "INPUT",  "CONTROLLERS", "MODE", "SEQSTEPS",  "TRACK"};
+constexpr const char* kKeywords[] = {"FILETYPE",  "PROGRAM", "VERSION",     "NAME", "PATCHSIZE", "{{{MODULE",
+                                     "}}}MODULE", "INPUT",   "CONTROLLERS", "MODE", "SEQSTEPS",  "TRACK"};
 
 bool IsKeyword(const char* word, size_t length) {
   for (const char* keyword : kKeywords)

@@ -17,7 +17,8 @@ void Append(std::string& text, const char* format, ...) {
   va_start(values, format);
   const int length = std::vsnprintf(line, sizeof line, format, values);
   va_end(values);
-  if (length > 0) text.append(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
+  if (length > 0)
+    text.append(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
 }
 
 void AppendJoined(std::string& text, const int32_t* values, int32_t count) {

@@ -21,8 +21,8 @@ using OpenPatternWindowFunction = void (*)(BlockModule& module, WindowHandle par
 inline OpenPatternWindowFunction openPatternEditWindow = nullptr;
 // Handles the messages of a module's pattern edit window; installed with
 // openPatternEditWindow.
-using PatternWindowProcedure = int32_t (*)(BlockModule& module, WindowHandle window, uint32_t message,
-                                           uintptr_t wParam, intptr_t lParam);
+using PatternWindowProcedure = int32_t (*)(BlockModule& module, WindowHandle window, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam);
 inline PatternWindowProcedure patternEditWindowProc = nullptr;
 
 // Final: the destructor is not virtual, and modules are deleted as BlockModule.

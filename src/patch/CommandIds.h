@@ -27,11 +27,15 @@ enum : int32_t {
 
   // Items that stay greyed and have no operation, by menu.
   kCommandInsertPatch = 40037,
-  kCommandCut = 40006, kCommandCopy = 40007, kCommandPaste = 40008,
+  kCommandCut = 40006,
+  kCommandCopy = 40007,
+  kCommandPaste = 40008,
   kCommandSidEmulator = 40040,
   kCommandConfigureMidi = 40036,
-  kCommandPatchAreaWindow = 40035, kCommandOutputMonitor = 40038,
-  kCommandContents = 40033, kCommandAbout = 40032,
+  kCommandPatchAreaWindow = 40035,
+  kCommandOutputMonitor = 40038,
+  kCommandContents = 40033,
+  kCommandAbout = 40032,
 
   // The control panel: "Edit / Show", one id per controller bar (they
   // scroll and send no command) and one per input row and Output button.

@@ -16,7 +16,7 @@ using ModuleType = int32_t;
 
 inline constexpr int32_t kModuleTypeCount = 36;
 inline constexpr int32_t kModuleLabelCount = kControllerCount + kInputCount + kOutputCount;
-inline constexpr int32_t kLabelController = 0;                             // entries 0..5
+inline constexpr int32_t kLabelController = 0;                               // entries 0..5
 inline constexpr int32_t kLabelInput = kLabelController + kControllerCount;  // entries 6..10
 inline constexpr int32_t kLabelOutput = kLabelInput + kInputCount;           // entries 11..15
 

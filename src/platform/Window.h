@@ -167,8 +167,7 @@ bool RegisterWindowClass(const WindowClass& windowClass);
 
 // The client area has the given fixed size below the menu bar; the frame
 // and the bar come on top of it. Returns nullptr for an unknown class.
-WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth,
-                                  int32_t clientHeight);
+WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth, int32_t clientHeight);
 // A top-level window owned by another: it stays in front of its owner and
 // is destroyed with it, before it. The position is in screen coordinates and
 // the size is the outer one, frame and caption included, as Win32 counts
@@ -219,9 +218,7 @@ int32_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPara
 // ---- Painting ----
 
 // COLORREF layout: red in the low byte.
-inline constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
-  return red | (green << 8) | (blue << 16);
-}
+inline constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) { return red | (green << 8) | (blue << 16); }
 struct Pen {
   uint32_t colour;  // solid, 1 pixel wide
 };

@@ -136,8 +136,7 @@ std::string Take(int code, bool refused, const char* value, Scan& scan) {
       if (refused || !ParseSeconds(value, options.frames)) return "--seconds needs a positive number of seconds";
       scan.secondsGiven = true;
       break;
-    default:
-      break;  // SpelledOut lets no other code through
+    default: break;  // SpelledOut lets no other code through
   }
   return "";
 }

@@ -54,8 +54,7 @@ constexpr int64_t kMostPlainWaveBytes = 0xFFFFFFFFll - 4096;
 
 int SoundFileFormat(OutputKind kind, int64_t frames) {
   switch (kind) {
-    case OutputKind::Wav:
-      return (frames * 4 > kMostPlainWaveBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+    case OutputKind::Wav: return (frames * 4 > kMostPlainWaveBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     case OutputKind::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
     case OutputKind::Raw: return SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
   }
@@ -93,7 +92,8 @@ bool SoundFileOutput::Open(const std::string& path, OutputKind kind, int64_t fra
     Abandon();
     return false;
   }
-  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   return true;
 }
 

@@ -119,8 +119,7 @@ class PortAudioWaveOut final : public WaveOutDevice {
 
  private:
   static int StreamCallback(const void* input, void* output, unsigned long frameCount,
-                            const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
-                            void* device);
+                            const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags, void* device);
   // Runs on PortAudio's audio thread: copies, pops and posts, nothing else.
   void Play(char* output, unsigned long bytes);
 
@@ -159,8 +158,7 @@ uint32_t PortAudioWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* no
 
   // Headers left from an earlier session are not ours to play.
   WaveHeader* stale;
-  while (written_.TryPop(stale)) {
-  }
+  while (written_.TryPop(stale)) {}
   playing_ = nullptr;
   playedBytes_ = 0;
   notices_.Clear();
@@ -174,8 +172,8 @@ uint32_t PortAudioWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* no
   output.channelCount = format.channels;
   output.sampleFormat = paInt16;
   output.suggestedLatency = info->defaultLowOutputLatency;
-  PaError error = Pa_OpenStream(&stream_, nullptr, &output, format.samplesPerSecond, kCallbackFrames,
-                                paNoFlag, StreamCallback, this);
+  PaError error = Pa_OpenStream(&stream_, nullptr, &output, format.samplesPerSecond, kCallbackFrames, paNoFlag,
+                                StreamCallback, this);
   if (error == paNoError) {
     error = Pa_StartStream(stream_);
     if (error != paNoError) Pa_CloseStream(stream_);

@@ -6,8 +6,7 @@ uint32_t ThreadMessageQueue::OwnerThreadId() const { return 0; }
 
 void ThreadMessageQueue::Detach() {
   ThreadMessage leftover;
-  while (Peek(leftover)) {
-  }
+  while (Peek(leftover)) {}
 }
 
 bool ThreadMessageQueue::Post(const ThreadMessage& message) {

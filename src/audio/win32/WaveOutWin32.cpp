@@ -70,8 +70,7 @@ uint32_t WaveOutWin32::Open(const WaveFormat& format, ThreadMessageQueue* notify
   native.wBitsPerSample = format.bitsPerSample;
   native.cbSize = 0;
   HWAVEOUT handle = nullptr;
-  const MMRESULT result =
-      waveOutOpen(&handle, WAVE_MAPPER, &native, notify->OwnerThreadId(), 0, CALLBACK_THREAD);
+  const MMRESULT result = waveOutOpen(&handle, WAVE_MAPPER, &native, notify->OwnerThreadId(), 0, CALLBACK_THREAD);
   if (result == MMSYSERR_NOERROR) handle_ = handle;
   return result;
 }

@@ -41,9 +41,11 @@ struct LaneView {
 template <int32_t Op, uint32_t Recorded>
 void LoadLane(LaneState& s, const KernelLane& lane) {
   s.words = &DspMemory.word[lane.block];
-  for (int32_t c = 0; c < kControllerCount; ++c) s.ctl[c] = s.words[BlockWord::kController + c].load(std::memory_order_relaxed);
+  for (int32_t c = 0; c < kControllerCount; ++c)
+    s.ctl[c] = s.words[BlockWord::kController + c].load(std::memory_order_relaxed);
   for (int32_t o = 0; o < kOutputCount; ++o) s.out[o] = s.words[BlockWord::kOutput + o].load(std::memory_order_relaxed);
-  for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k] = s.words[BlockWord::kState + k].load(std::memory_order_relaxed);
+  for (int32_t k = 0; k < kStepStateWords; ++k)
+    s.state[k] = s.words[BlockWord::kState + k].load(std::memory_order_relaxed);
   s.rangeShift = s.words[BlockWord::kRangeShift].load(std::memory_order_relaxed);
   s.bufferNumber = s.words[BlockWord::kBufferNumber].load(std::memory_order_relaxed);
   for (int32_t k = 0; k < kInputCount; ++k) s.in[k] = *lane.input[k].data + lane.input[k].offset;
@@ -66,8 +68,10 @@ void StoreLane(const LaneState& s, const KernelLane& lane) {
   if (s.words[BlockWord::kOpcode].load(std::memory_order_relaxed) != lane.opcode) return;
   for (int32_t o = 0; o < kOutputCount; ++o)
     if ((OutputsWrittenBy(Op) >> o) & 1) s.words[BlockWord::kOutput + o].store(s.out[o], std::memory_order_relaxed);
-  for (int32_t k = 0; k < kStepStateWords; ++k) s.words[BlockWord::kState + k].store(s.state[k], std::memory_order_relaxed);
-  if constexpr (WritesControllerFive(Op)) s.words[BlockWord::kController + 5].store(s.ctl[5], std::memory_order_relaxed);
+  for (int32_t k = 0; k < kStepStateWords; ++k)
+    s.words[BlockWord::kState + k].store(s.state[k], std::memory_order_relaxed);
+  if constexpr (WritesControllerFive(Op))
+    s.words[BlockWord::kController + 5].store(s.ctl[5], std::memory_order_relaxed);
 }
 
 // Flattened: the step, its helpers and the lane loop become one loop body,
@@ -100,7 +104,9 @@ struct Kernels {
 
 struct KernelTable {
   KernelSet set[kOpcodeLimit]{};
-  constexpr KernelTable() { FillStepTable<KernelSet, Kernels>(set, std::make_integer_sequence<int32_t, kOpcodeLimit>{}); }
+  constexpr KernelTable() {
+    FillStepTable<KernelSet, Kernels>(set, std::make_integer_sequence<int32_t, kOpcodeLimit>{});
+  }
 };
 constexpr KernelTable kKernels;
 

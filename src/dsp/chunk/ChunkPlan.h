@@ -35,8 +35,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/chunk/ChunkKernels.h"
 #include "dsp/RenderProgram.h"
+#include "dsp/chunk/ChunkKernels.h"
 
 // A cyclic part runs frame by frame: its blocks' steps on their live words,
 // with replays between them; its captures after each frame.
@@ -45,15 +45,15 @@ struct WordRecord {
   int32_t* record;
 };
 struct CycleOp {
-  int32_t block;       // the step's block
-  StepFunction step;   // or nullptr for a replay:
+  int32_t block;               // the step's block
+  StepFunction step;           // or nullptr for a replay:
   std::atomic<int32_t>* word;  // the outside output it stores
   const int32_t* record;       // from its record
 };
 
 struct PlanUnit {
   bool cyclic;
-  int32_t first, count;  // lanes (kernel) or cycle ops (cyclic)
+  int32_t first, count;                // lanes (kernel) or cycle ops (cyclic)
   int32_t firstCapture, captureCount;  // cyclic: outputs recorded after each frame
 };
 

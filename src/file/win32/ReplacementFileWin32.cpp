@@ -6,11 +6,12 @@
 // refused before anything is written: Wine's MoveFileExA would replace it
 // all the same.
 #include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "file/ReplacementFile.h"
 #include "file/ReplacementPlatform.h"

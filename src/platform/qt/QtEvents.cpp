@@ -25,13 +25,11 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping kKeys[] = {
-    {Qt::Key_Backspace, kVkBack}, {Qt::Key_Tab, kVkTab},     {Qt::Key_Backtab, kVkTab},
-    {Qt::Key_Return, kVkReturn},  {Qt::Key_Enter, kVkReturn}, {Qt::Key_Escape, kVkEscape},
-    {Qt::Key_Space, kVkSpace},    {Qt::Key_PageUp, 33},       {Qt::Key_PageDown, 34},
-    {Qt::Key_End, 35},            {Qt::Key_Home, 36},         {Qt::Key_Left, kVkLeft},
-    {Qt::Key_Up, kVkUp},          {Qt::Key_Right, kVkRight},  {Qt::Key_Down, kVkDown},
-    {Qt::Key_Insert, 45},         {Qt::Key_Delete, kVkDelete}, {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},        {Qt::Key_Alt, 18},
+    {Qt::Key_Backspace, kVkBack}, {Qt::Key_Tab, kVkTab},       {Qt::Key_Backtab, kVkTab}, {Qt::Key_Return, kVkReturn},
+    {Qt::Key_Enter, kVkReturn},   {Qt::Key_Escape, kVkEscape}, {Qt::Key_Space, kVkSpace}, {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34},       {Qt::Key_End, 35},           {Qt::Key_Home, 36},        {Qt::Key_Left, kVkLeft},
+    {Qt::Key_Up, kVkUp},          {Qt::Key_Right, kVkRight},   {Qt::Key_Down, kVkDown},   {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, kVkDelete},  {Qt::Key_Shift, 16},         {Qt::Key_Control, 17},     {Qt::Key_Alt, 18},
 };
 
 uint32_t VirtualKeyOf(const QKeyEvent& event) {

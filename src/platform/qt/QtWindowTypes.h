@@ -21,8 +21,8 @@ class ClientSurface final : public QWidget {
 
   int32_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-  WindowObject* object = nullptr;          // extra word 0
-  QtDeviceContext* paintContext = nullptr; // set while WM_PAINT is handled
+  WindowObject* object = nullptr;           // extra word 0
+  QtDeviceContext* paintContext = nullptr;  // set while WM_PAINT is handled
   bool destroyed = false;
 
  protected:

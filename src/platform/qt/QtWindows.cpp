@@ -152,8 +152,7 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
   return Classes().emplace(windowClass.name, windowClass).second;
 }
 
-WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth,
-                                  int32_t clientHeight) {
+WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth, int32_t clientHeight) {
   const auto found = Classes().find(className);
   if (found == Classes().end()) return nullptr;
   const WindowClass& windowClass = found->second;
@@ -219,15 +218,9 @@ WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x
   QWidget* control = nullptr;
   const QString caption = QString::fromLatin1(text != nullptr ? text : "");
   switch (kind) {
-    case ControlKind::PushButton:
-      control = new QPushButton(caption, surface);
-      break;
-    case ControlKind::CheckBox:
-      control = new QCheckBox(caption, surface);
-      break;
-    case ControlKind::HorizontalScrollBar:
-      control = new QScrollBar(Qt::Horizontal, surface);
-      break;
+    case ControlKind::PushButton: control = new QPushButton(caption, surface); break;
+    case ControlKind::CheckBox: control = new QCheckBox(caption, surface); break;
+    case ControlKind::HorizontalScrollBar: control = new QScrollBar(Qt::Horizontal, surface); break;
     case ControlKind::StaticLabel: {
       auto* label = new QLabel(caption, surface);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -22,8 +22,10 @@ struct StockColour {
   int stockBrush;
 };
 constexpr StockColour kStockBrushes[] = {
-    {Rgb(192, 192, 192), LTGRAY_BRUSH}, {Rgb(64, 64, 64), DKGRAY_BRUSH},
-    {Rgb(255, 255, 255), WHITE_BRUSH},  {Rgb(0, 0, 0), BLACK_BRUSH},
+    {Rgb(192, 192, 192), LTGRAY_BRUSH},
+    {Rgb(64, 64, 64), DKGRAY_BRUSH},
+    {Rgb(255, 255, 255), WHITE_BRUSH},
+    {Rgb(0, 0, 0), BLACK_BRUSH},
 };
 
 class GdiObjects {
@@ -32,16 +34,14 @@ class GdiObjects {
     for (const StockColour& stock : kStockBrushes) {
       if (stock.colour == colour) return static_cast<HBRUSH>(GetStockObject(stock.stockBrush));
     }
-    return static_cast<HBRUSH>(Find(brushes_, brushCount_, colour, [](uint32_t c) -> HGDIOBJ {
-      return CreateSolidBrush(c);
-    }));
+    return static_cast<HBRUSH>(
+        Find(brushes_, brushCount_, colour, [](uint32_t c) -> HGDIOBJ { return CreateSolidBrush(c); }));
   }
 
   HPEN PenOf(uint32_t colour) {
     if (colour == kBlackPen.colour) return static_cast<HPEN>(GetStockObject(BLACK_PEN));
-    return static_cast<HPEN>(Find(pens_, penCount_, colour, [](uint32_t c) -> HGDIOBJ {
-      return CreatePen(PS_SOLID, 1, c);
-    }));
+    return static_cast<HPEN>(
+        Find(pens_, penCount_, colour, [](uint32_t c) -> HGDIOBJ { return CreatePen(PS_SOLID, 1, c); }));
   }
 
   // Once nothing of this paint is selected any more.
@@ -123,9 +123,7 @@ class GdiDeviceContext final : public DeviceContext {
 
   void SelectFixedFont() override { SelectObject(dc_, GetStockObject(SYSTEM_FIXED_FONT)); }
   void SetTextAlignment(uint32_t alignment) override { SetTextAlign(dc_, alignment); }
-  void WriteText(int32_t x, int32_t y, const char* text, int32_t length) override {
-    TextOutA(dc_, x, y, text, length);
-  }
+  void WriteText(int32_t x, int32_t y, const char* text, int32_t length) override { TextOutA(dc_, x, y, text, length); }
 
  private:
   HWND window_ = nullptr;

@@ -149,14 +149,13 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
   return true;
 }
 
-WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth,
-                                  int32_t clientHeight) {
+WindowHandle CreateTopLevelWindow(const char* className, const char* title, int32_t clientWidth, int32_t clientHeight) {
   const RegisteredClass* windowClass = ClassNamed(className);
   if (windowClass == nullptr) return nullptr;
   const int32_t outerHeight = clientHeight + kFrameHeight + (windowClass->hasMenu ? kMenuBarHeight : 0);
   return AsHandle(CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, clientWidth + kFrameWidth, outerHeight, nullptr, nullptr,
-                                  instance, nullptr));
+                                  CW_USEDEFAULT, clientWidth + kFrameWidth, outerHeight, nullptr, nullptr, instance,
+                                  nullptr));
 }
 
 WindowHandle CreateOwnedWindow(const char* className, const char* title, WindowHandle owner, int32_t x, int32_t y,
@@ -211,9 +210,7 @@ void SetCheckState(WindowHandle control, bool checked) {
   SendMessageA(AsHwnd(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool GetCheckState(WindowHandle control) {
-  return SendMessageA(AsHwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool GetCheckState(WindowHandle control) { return SendMessageA(AsHwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void InvalidateWindow(WindowHandle window, bool erase) { InvalidateRect(AsHwnd(window), nullptr, erase); }
 
