@@ -39,24 +39,19 @@ void FullPatch(benchmark::State& state, PatchShape shape, RenderPath path) {
   RenderAndReport(state, blocks);
   SetRenderPath(RenderPath::Chunked);
 }
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::AsPlayed, RenderPath::Chunked)
-    ->Name("FullPatch")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::AsPlayed, RenderPath::FrameByFrame)
-    ->Name("FullPatchFrameByFrame")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Chains, RenderPath::Chunked)
-    ->Name("FullPatchChains")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Chains, RenderPath::FrameByFrame)
-    ->Name("FullPatchChainsFrameByFrame")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Feedback, RenderPath::Chunked)
-    ->Name("FullPatchFeedback")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullPatch, , PatchShape::Feedback, RenderPath::FrameByFrame)
-    ->Name("FullPatchFeedbackFrameByFrame")
-    ->Unit(benchmark::kMicrosecond);
+struct FullPatchCase {
+  const char* name;
+  PatchShape shape;
+  RenderPath path;
+};
+constexpr FullPatchCase kFullPatchCases[] = {
+    {"FullPatch", PatchShape::AsPlayed, RenderPath::Chunked},
+    {"FullPatchFrameByFrame", PatchShape::AsPlayed, RenderPath::FrameByFrame},
+    {"FullPatchChains", PatchShape::Chains, RenderPath::Chunked},
+    {"FullPatchChainsFrameByFrame", PatchShape::Chains, RenderPath::FrameByFrame},
+    {"FullPatchFeedback", PatchShape::Feedback, RenderPath::Chunked},
+    {"FullPatchFeedbackFrameByFrame", PatchShape::Feedback, RenderPath::FrameByFrame},
+};
 
 // 64 blocks of one kind (4 of DLY or FLA) plus their two driving oscillators.
 void ModuleKind(benchmark::State& state) {
@@ -97,6 +92,8 @@ constexpr Kind kKinds[] = {
 };
 
 const bool kRegistered = [] {
+  for (const FullPatchCase& c : kFullPatchCases)
+    benchmark::RegisterBenchmark(c.name, FullPatch, c.shape, c.path)->Unit(benchmark::kMicrosecond);
   for (const Kind& kind : kKinds)
     benchmark::RegisterBenchmark((std::string("ModuleKind/") + kind.name).c_str(), ModuleKind)
         ->Arg(kind.opcode)

@@ -16,11 +16,7 @@ inline constexpr uint32_t kWaveOutDone = 957;
 inline constexpr uint32_t kWaveOutClose = 956;
 
 // Results (MMSYSERR_*, WAVERR_BADFORMAT).
-inline constexpr uint32_t kWaveOk = 0;
-inline constexpr uint32_t kWaveError = 1;
-inline constexpr uint32_t kWaveBadDevice = 2;
-inline constexpr uint32_t kWaveNoMemory = 7;
-inline constexpr uint32_t kWaveBadFormat = 32;
+enum WaveResult : uint32_t { kWaveOk = 0, kWaveError = 1, kWaveBadDevice = 2, kWaveNoMemory = 7, kWaveBadFormat = 32 };
 
 // WAVEFORMATEX without the extra bytes.
 struct WaveFormat {

@@ -14,6 +14,14 @@ bool InsideAnchorRange(int32_t column, int32_t row) {
 
 bool ValidInput(int32_t input) { return input >= 0 && input < kInputCount; }
 
+// One cell along a coordinate, refused at the grid's edge.
+int32_t MoveWithin(int32_t& coordinate, int32_t step, int32_t last) {
+  const int32_t moved = coordinate + step;
+  if (moved < 0 || moved > last) return 0;
+  coordinate = moved;
+  return 1;
+}
+
 }  // namespace
 
 PatchArea::PatchArea() : title{}, fileTitle{}, filePath{}, anchorGrid{}, occupancyGrid{} {
@@ -54,29 +62,10 @@ void PatchArea::ForgetConnectSource() {
   connectSourceOutput = -1;
 }
 
-int32_t PatchArea::CursorUp() {
-  if (cursorY <= 0) return 0;
-  --cursorY;
-  return 1;
-}
-
-int32_t PatchArea::CursorDown() {
-  if (cursorY >= kGridRows - 1) return 0;
-  ++cursorY;
-  return 1;
-}
-
-int32_t PatchArea::CursorLeft() {
-  if (cursorX <= 0) return 0;
-  --cursorX;
-  return 1;
-}
-
-int32_t PatchArea::CursorRight() {
-  if (cursorX >= kGridColumns - 1) return 0;
-  ++cursorX;
-  return 1;
-}
+int32_t PatchArea::CursorUp() { return MoveWithin(cursorY, -1, kGridRows - 1); }
+int32_t PatchArea::CursorDown() { return MoveWithin(cursorY, 1, kGridRows - 1); }
+int32_t PatchArea::CursorLeft() { return MoveWithin(cursorX, -1, kGridColumns - 1); }
+int32_t PatchArea::CursorRight() { return MoveWithin(cursorX, 1, kGridColumns - 1); }
 
 BlockModule* PatchArea::ModuleAt(int32_t column, int32_t row) const {
   return InsideGrid(column, row) ? anchorGrid[row][column] : nullptr;

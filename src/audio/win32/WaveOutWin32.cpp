@@ -61,14 +61,13 @@ uint32_t WaveOutWin32::Open(const WaveFormat& format, ThreadMessageQueue* notify
   if (handle_ != nullptr) return MMSYSERR_ALLOCATED;
   // Without a thread to notify, no buffer would ever come back.
   if (notify == nullptr || notify->OwnerThreadId() == 0) return MMSYSERR_INVALPARAM;
-  WAVEFORMATEX native{};
-  native.wFormatTag = format.formatTag;
-  native.nChannels = format.channels;
-  native.nSamplesPerSec = format.samplesPerSecond;
-  native.nAvgBytesPerSec = format.averageBytesPerSecond;
-  native.nBlockAlign = format.blockAlign;
-  native.wBitsPerSample = format.bitsPerSample;
-  native.cbSize = 0;
+  WAVEFORMATEX native{.wFormatTag = format.formatTag,
+                      .nChannels = format.channels,
+                      .nSamplesPerSec = format.samplesPerSecond,
+                      .nAvgBytesPerSec = format.averageBytesPerSecond,
+                      .nBlockAlign = format.blockAlign,
+                      .wBitsPerSample = format.bitsPerSample,
+                      .cbSize = 0};
   HWAVEOUT handle = nullptr;
   const MMRESULT result = waveOutOpen(&handle, WAVE_MAPPER, &native, notify->OwnerThreadId(), 0, CALLBACK_THREAD);
   if (result == MMSYSERR_NOERROR) handle_ = handle;
