@@ -1,6 +1,7 @@
 #include "app/Dispatch.h"
 
 #include <cstddef>
+#include <string>
 
 #include "app/MainWindow.h"
 #include "app/SavePrompt.h"
@@ -58,16 +59,23 @@ constexpr Row kCharacters[] = {
 };
 
 // New and Open throw the patch away: they ask first when it is changed.
+// Both start a new history; a cancelled Open keeps the old one.
 int32_t New(MainWindow& main, uint32_t) {
   if (!MayDiscardPatch(main)) return 0;
   main.area->FileNew();
+  main.ForgetHistory();
   return 1;
 }
 int32_t Open(MainWindow& main, uint32_t) {
   if (!MayDiscardPatch(main)) return 0;
+  const PatchSnapshot before = CapturePatch(*main.area);
+  const std::string path = main.area->filePath;
   main.area->FileOpen(main.window);
+  if (main.area->filePath != path || !(CapturePatch(*main.area) == before)) main.ForgetHistory();
   return 1;
 }
+int32_t Undo(MainWindow& main, uint32_t) { return main.UndoOrRedo(true); }
+int32_t Redo(MainWindow& main, uint32_t) { return main.UndoOrRedo(false); }
 template <int32_t (PatchArea::*command)(WindowHandle owner)>
 int32_t SaveCommand(MainWindow& main, uint32_t) {
   return (main.area->*command)(main.window);
@@ -94,6 +102,8 @@ constexpr Row kCommands[] = {
     {kCommandSave, kCommandSave, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
     {kCommandSaveAs, kCommandSaveAs, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
     {kCommandExit, kCommandExit, Exit, 0, 0},
+    {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},
+    {kCommandRedo, kCommandRedo, Redo, kRepaintClear | kRefresh, kFocusBack},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},
     {kFirstInputId, kLastInputId, Input, kRepaintClear | kRefresh, kFocusBack},
     {kFirstDisconnectId, kLastDisconnectId, Disconnect, kRepaintClear | kRefresh, kFocusBack},

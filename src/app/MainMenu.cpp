@@ -11,8 +11,8 @@ namespace {
 constexpr MenuRow Popup(const char* caption, bool rightAligned = false) {
   return {MenuRowKind::Popup, caption, 0, false, rightAligned};
 }
-constexpr MenuRow Item(const char* caption, uint16_t id, bool greyed) {
-  return {MenuRowKind::Item, caption, id, greyed, false};
+constexpr MenuRow Item(const char* caption, uint16_t id, bool greyed, const char* otherKey = nullptr) {
+  return {MenuRowKind::Item, caption, id, greyed, false, otherKey};
 }
 constexpr MenuRow kSeparator = {MenuRowKind::Separator, nullptr, 0, false, false};
 constexpr bool kGreyed = true;
@@ -22,19 +22,22 @@ constexpr bool kEnabled = false;
 // cell. Every other greyed item stays greyed and has no operation.
 constexpr MenuRow kRowsBeforeModules[] = {
     Popup("&File"),
-    Item("&New", kCommandNew, kEnabled),
-    Item("&Open Patch", kCommandOpen, kEnabled),
+    Item("&New\tCtrl+N", kCommandNew, kEnabled),
+    Item("&Open Patch\tCtrl+O", kCommandOpen, kEnabled),
     Item("&Insert Patch", kCommandInsertPatch, kGreyed),
     kSeparator,
-    Item("&Save Patch", kCommandSave, kEnabled),
-    Item("Save Patch &As", kCommandSaveAs, kEnabled),
+    Item("&Save Patch\tCtrl+S", kCommandSave, kEnabled),
+    Item("Save Patch &As\tCtrl+Shift+S", kCommandSaveAs, kEnabled),
     kSeparator,
     Item("E&xit program", kCommandExit, kEnabled),
     Popup("&Edit"),
+    Item("&Undo\tCtrl+Z", kCommandUndo, kGreyed),
+    Item("&Redo\tCtrl+Shift+Z", kCommandRedo, kGreyed, "Ctrl+Y"),
+    kSeparator,
     Item("Cu&t", kCommandCut, kGreyed),
     Item("&Copy", kCommandCopy, kGreyed),
     Item("&Paste", kCommandPaste, kGreyed),
-    Item("De&lete", kCommandDelete, kEnabled),
+    Item("De&lete\tDel", kCommandDelete, kEnabled),
 };
 
 // The module popups in ModulePopup order; each lists its kinds in type order.

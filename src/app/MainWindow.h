@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "patch/EditHistory.h"
 #include "patch/ModuleCatalogue.h"
 #include "patch/PatchArea.h"
 #include "platform/ValueLabel.h"
@@ -15,6 +16,7 @@ class MainWindow final : public WindowObject {
  public:
   WindowHandle window = nullptr;
   PatchArea* area = nullptr;  // owned, never released: it lives as long as the process
+  EditHistory history;
   WindowHandle editShowButton = nullptr;
   WindowHandle valueLabels[kControllerCount] = {};
   WindowHandle moduleButtons[kModuleTypeCount] = {};
@@ -40,10 +42,19 @@ class MainWindow final : public WindowObject {
   void PaintModeSelector(DeviceContext& context);
   void ModeSelectorClick(int32_t x, int32_t y);
 
+  // Undo and redo: a step of what the last input changed; going back or
+  // forth, with the views and the menu following.
+  void RecordEdit(int64_t mergeKey = EditHistory::kOwnStep);
+  int32_t UndoOrRedo(bool undo);
+  // After New and Open: the patch as it is now is where undo stops.
+  void ForgetHistory();
+
   // The shell's repaint and focus steps.
   void Invalidate(bool erase) { InvalidateWindow(window, erase); }
   void FocusBack() { FocusWindow(window); }
 
  private:
+  int32_t HandleMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   void Paint();
+  void UpdateUndoMenu();
 };

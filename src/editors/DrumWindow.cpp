@@ -28,11 +28,18 @@ void BlockModule::OpenDrumWindow(WindowHandle parent) {
       const DrumBoxPosition at = DrumBoxAt(track, step);
       const int32_t id = track * kDrumSteps + step;
       editControls[id] = CreateChildControl(editWindow, ControlKind::CheckBox, at.x, at.y, 16, 16, "", id);
-      // The player sounds every byte above 0, so every such byte shows as set.
-      SetCheckState(editControls[id], GetDrumByte(PatternOffset(*this, track, step)) > 0);
     }
   }
+  RefreshDrumWindow(*this);
   ShowTopLevelWindow(editWindow);
+}
+
+void RefreshDrumWindow(BlockModule& module) {
+  if (module.dspBlock < 0) return;
+  for (int32_t id = 0; id < kDrumTracks * kDrumSteps; ++id) {
+    // The player sounds every byte above 0, so every such byte shows as set.
+    SetCheckState(module.editControls[id], GetDrumByte(PatternOffset(module, id / kDrumSteps, id % kDrumSteps)) > 0);
+  }
 }
 
 // An auto check box has toggled itself before it tells: store its new state.

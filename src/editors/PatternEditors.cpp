@@ -2,10 +2,7 @@
 
 #include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
-
-// Defined beside their windows.
-int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam);
-void StoreDrumStep(BlockModule& module, intptr_t lParam);
+#include "patch/CommandIds.h"
 
 namespace {
 
@@ -26,14 +23,26 @@ void OpenPatternWindow(BlockModule& module, WindowHandle parent) {
 
 int32_t HandlePatternWindow(BlockModule& module, WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam) {
+  const bool drum = module.type == ModuleTypeId::kDRM;
   switch (message) {
     case kWmDestroy: module.editWindow = nullptr; break;
     case kWmCommand:
-      if (module.type == ModuleTypeId::kDRM && lParam != 0) StoreDrumStep(module, lParam);
-      break;
-    case kWmHScroll:
-      if (module.type == ModuleTypeId::kSEQ && lParam != 0) return ScrollSequencerStep(module, wParam, lParam);
-      break;
+      if (!drum || lParam == 0) break;
+      StoreDrumStep(module, lParam);
+      SendWindowMessage(module.editOwner, kUmPatternEdited, 0, 0);
+      return 0;
+    case kWmHScroll: {
+      if (module.type != ModuleTypeId::kSEQ || lParam == 0) break;
+      ScrollSequencerStep(module, wParam, lParam);
+      // One key per bar of this module: a drag on it is one undo step.
+      const auto bar = static_cast<uintptr_t>(GetControlId(reinterpret_cast<WindowHandle>(lParam)));
+      SendWindowMessage(module.editOwner, kUmPatternEdited, bar << 16 | static_cast<uintptr_t>(module.dspBlock), 0);
+      return 0;
+    }
+    case kUmRefreshPattern:
+      if (drum) RefreshDrumWindow(module);
+      if (module.type == ModuleTypeId::kSEQ) RefreshSequencerWindow(module);
+      return 0;
     default: break;
   }
   return DefaultWindowProc(window, message, wParam, lParam);

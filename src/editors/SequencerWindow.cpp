@@ -24,8 +24,18 @@ void BlockModule::OpenSequencerWindow(WindowHandle parent) {
         CreateChildControl(editWindow, ControlKind::HorizontalScrollBar, 16, y, 320, 20, "", kFirstStepBarId + i);
     SetScrollBarRange(bar, kScrollLowest, kScrollHighest);
     SetScrollPosition(bar, value);
+    editControls[kSequencerSteps + i] = bar;
     editControls[i] = CreateChildControl(editWindow, ControlKind::StaticLabel, 336, y, 72, 20, "", 0);
     SetValueLabel(editControls[i], value);
+  }
+}
+
+void RefreshSequencerWindow(BlockModule& module) {
+  if (module.dspBlock < 0) return;
+  for (int32_t i = 0; i < kSequencerSteps; ++i) {
+    const int32_t value = DspMemory.Load(StepWord(module, i));
+    SetScrollPosition(module.editControls[kSequencerSteps + i], value);
+    SetValueLabel(module.editControls[i], value);
   }
 }
 

@@ -160,6 +160,7 @@ void BlockModule::SetController(int32_t index, int32_t value) {
 void BlockModule::OpenEditWindow(WindowHandle parent) {
   if (editWindow != nullptr) return;
   if (HasPatternEditWindow(type)) {
+    editOwner = parent;
     // Seam for the pattern editors: they install openPatternEditWindow.
     if (openPatternEditWindow != nullptr) openPatternEditWindow(*this, parent);
     return;

@@ -36,7 +36,7 @@ class BlockModule final : public WindowObject {
   int32_t inputSourceOutput[kInputCount];
   int32_t inputSourceY[kInputCount];
   int32_t inputSourceX[kInputCount];
-  // SEQ: the 16 value labels; DRM: the 256 step buttons (track * 64 + step).
+  // SEQ: the 16 value labels, then the 16 step bars; DRM: the 256 step buttons (track * 64 + step).
   WindowHandle editControls[kEditControlCount];
   ModuleType type;
   int32_t mode;      // OSC: waveform in bits 0..7, high range in bit 8; FLT: 0..2; else 0
@@ -44,6 +44,7 @@ class BlockModule final : public WindowObject {
   int32_t posY;      // anchor row 0..20
   int32_t dspBlock;  // index of the block's first word; -1 = none
   WindowHandle editWindow;
+  WindowHandle editOwner = nullptr;  // the window that opened the edit window; told of each edit
 
   explicit BlockModule(ModuleType newType);
   ~BlockModule();

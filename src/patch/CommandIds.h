@@ -24,6 +24,8 @@ enum : int32_t {
   kCommandSaveAs = 40004,
   kCommandExit = 40005,
   kCommandDelete = ModuleCommand(ModuleTypeId::kNoModule),
+  kCommandUndo = 40009,
+  kCommandRedo = 40010,
 
   // Items that stay greyed and have no operation, by menu.
   kCommandInsertPatch = 40037,
@@ -50,4 +52,13 @@ enum : int32_t {
 
   // The sequencer window: one bar per step.
   kFirstStepBarId = 1024,
+};
+
+// Between the main window and the pattern edit windows it owns.
+enum : uint32_t {
+  // To the owner after each edit; wParam: a merge key, so that one drag of
+  // a step's bar makes one undo step (0: a step of its own).
+  kUmPatternEdited = 2048,
+  // To an edit window whose pattern undo or redo changed: show it anew.
+  kUmRefreshPattern = 2049,
 };

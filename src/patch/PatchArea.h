@@ -9,6 +9,7 @@
 
 #include "patch/BlockModule.h"
 #include "patch/ModuleCatalogue.h"
+#include "patch/PatchSnapshot.h"
 
 inline constexpr int32_t kGridColumns = 40;
 inline constexpr int32_t kGridRows = 24;
@@ -89,6 +90,9 @@ class PatchArea {
   // whose square would leave the grid or cover another module.
   int32_t SetModuleAt(int32_t column, int32_t row, ModuleType newType);
   int32_t ReplaceSelected(ModuleType newType);
+  // Makes the patch the snapshot again with the fewest changes: modules
+  // that stand in both keep their blocks and their running state.
+  void Restore(const PatchSnapshot& snapshot);
 
   // Reads filePath into the patch; the outcome is in lastLoadResult.
   // ownerWindow owns the message boxes. Defined by the patch file layer.

@@ -140,10 +140,13 @@ using WindowProcedure = int32_t (*)(WindowHandle window, uint32_t message, uintp
 enum class MenuRowKind : uint8_t { Popup, Item, Separator };
 struct MenuRow {
   MenuRowKind kind;
-  const char* caption;  // with its & mnemonic
-  uint16_t id;          // items only
-  bool startsGreyed;    // items only
-  bool rightAligned;    // popups only: the Help popup at the right end of the bar
+  // With its & mnemonic; an item's shortcut follows a tab ("&Undo\tCtrl+Z"),
+  // written as the key names of Windows menus: Ctrl+, Shift+, a letter, Del, F1..F12.
+  const char* caption;
+  uint16_t id;                     // items only
+  bool startsGreyed;               // items only
+  bool rightAligned;               // popups only: the Help popup at the right end of the bar
+  const char* otherKey = nullptr;  // items only: a second shortcut, not shown
 };
 struct MenuResource {
   int32_t id;

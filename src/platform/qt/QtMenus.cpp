@@ -1,8 +1,9 @@
 // Qt adapter: the menu bar.
 //
 // Implements a top-level window's menu bar from its class's menu rows
-// (popups, items with & mnemonics, separators, greyed items) and
-// EnableMenuCommand. A chosen item sends WM_COMMAND with its id.
+// (popups, items with & mnemonics and shortcuts, separators, greyed items)
+// and EnableMenuCommand. A chosen item or its shortcut sends WM_COMMAND with
+// its id.
 //
 // Differs from Win32: Qt has no right-justified popup, so the Help popup sits
 // in a second bar in the menu bar's right corner.
@@ -42,7 +43,13 @@ void BuildMenuBar(TopLevelFrame* frame, const MenuResource& menu) {
         break;
       case MenuRowKind::Item: {
         if (popup == nullptr) break;
-        QAction* action = popup->addAction(QString::fromLatin1(row.caption));
+        // Qt writes the shortcut beside the text itself, in the same words.
+        const QStringList caption = QString::fromLatin1(row.caption).split(QChar('\t'));
+        QAction* action = popup->addAction(caption.front());
+        QList<QKeySequence> keys;
+        if (caption.size() > 1) keys.append(QKeySequence(caption[1], QKeySequence::PortableText));
+        if (row.otherKey != nullptr) keys.append(QKeySequence(QString::fromLatin1(row.otherKey)));
+        action->setShortcuts(keys);
         action->setEnabled(!row.startsGreyed);
         action->setProperty(kCommandProperty, static_cast<int>(row.id));
         const uint32_t id = row.id;

@@ -12,6 +12,9 @@ inline WindowHandle AsHandle(HWND window) { return static_cast<WindowHandle>(win
 // The module every window, menu and icon comes from.
 HINSTANCE ProgramInstance();
 
+// The shortcuts of a menu's items, or nullptr when it has none.
+HACCEL MakeAcceleratorTable(const MenuResource& menu);
+
 // File dialogs: the adapter's dialog behind ShowFileDialog.
 bool RunWin32FileDialog(FileDialogKind kind, FileDialogState& state);
 

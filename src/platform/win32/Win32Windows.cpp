@@ -22,6 +22,7 @@ struct RegisteredClass {
   ATOM atom;
   WindowProcedure procedure;
   bool hasMenu;
+  HACCEL shortcuts;  // of the menu's items; nullptr: none
 };
 
 RegisteredClass classes[kMostClasses];
@@ -119,6 +120,13 @@ void InitWindowSystem(int&, char**) {
 int32_t RunMessageLoop() {
   MSG message{};
   while (GetMessageA(&message, nullptr, 0, 0) == 1) {
+    // A shortcut belongs to the top-level window whose menu lists it, even
+    // while the focus is on one of its controls.
+    const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const RegisteredClass* rootClass = root != nullptr ? ClassOf(root) : nullptr;
+    if (rootClass != nullptr && rootClass->shortcuts != nullptr &&
+        TranslateAcceleratorA(root, rootClass->shortcuts, &message) != 0)
+      continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
@@ -145,7 +153,8 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
   record.lpszClassName = windowClass.name;
   const ATOM atom = RegisterClassExA(&record);
   if (atom == 0) return false;
-  classes[classCount++] = {atom, windowClass.procedure, windowClass.menu != nullptr};
+  classes[classCount++] = {atom, windowClass.procedure, windowClass.menu != nullptr,
+                           windowClass.menu != nullptr ? MakeAcceleratorTable(*windowClass.menu) : nullptr};
   return true;
 }
 

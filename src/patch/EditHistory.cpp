@@ -1,0 +1,46 @@
+#include "patch/EditHistory.h"
+
+#include "patch/PatchArea.h"
+
+void EditHistory::Reset(const PatchArea& area) {
+  undo_.clear();
+  redo_.clear();
+  current_ = CapturePatch(area);
+  lastMergeKey_ = kOwnStep;
+}
+
+bool EditHistory::Record(const PatchArea& area, int64_t mergeKey) {
+  PatchSnapshot now = CapturePatch(area);
+  if (now == current_) return false;
+  const bool merge = mergeKey != kOwnStep && mergeKey == lastMergeKey_ && !undo_.empty();
+  if (!merge) {
+    undo_.push_back(std::move(current_));
+    if (static_cast<int32_t>(undo_.size()) > kMostSteps) undo_.pop_front();
+  }
+  current_ = std::move(now);
+  redo_.clear();
+  lastMergeKey_ = mergeKey;
+  return true;
+}
+
+bool EditHistory::Undo(PatchArea& area) {
+  // An edit the shell has not recorded yet would be lost by going back over it.
+  Record(area);
+  if (undo_.empty()) return false;
+  redo_.push_back(std::move(current_));
+  current_ = std::move(undo_.back());
+  undo_.pop_back();
+  area.Restore(current_);
+  lastMergeKey_ = kOwnStep;
+  return true;
+}
+
+bool EditHistory::Redo(PatchArea& area) {
+  if (redo_.empty()) return false;
+  undo_.push_back(std::move(current_));
+  current_ = std::move(redo_.back());
+  redo_.pop_back();
+  area.Restore(current_);
+  lastMergeKey_ = kOwnStep;
+  return true;
+}
