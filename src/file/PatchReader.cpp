@@ -8,6 +8,7 @@
 #include "dsp/MessageSink.h"
 #include "dsp/Pools.h"
 #include "file/PatchFile.h"
+#include "file/ReadTargets.h"
 
 namespace {
 
@@ -171,8 +172,8 @@ void ClearDrumPattern() {
 
 class PatchReader {
  public:
-  PatchReader(PatchArea& area, ByteSource& source, void* ownerWindow)
-      : area_(area), scanner_(source), ownerWindow_(ownerWindow) {}
+  PatchReader(ReadTarget& target, ByteSource& source, void* ownerWindow)
+      : target_(target), scanner_(source), ownerWindow_(ownerWindow) {}
 
   // Returns the text of the load error, or nullptr when the whole text was read.
   const char* ReadAll() {
@@ -185,7 +186,8 @@ class PatchReader {
   }
 
  private:
-  BlockModule* CurrentModule() const { return area_.ModuleAt(currentX_, currentY_); }
+  // The type of the module the current MODULE block made, -1 for none.
+  ModuleType CurrentType() const { return target_.TypeAt(currentX_, currentY_); }
 
   const char* ReadKeyword(const char* word, size_t length) {
     if (WordIs(word, length, "FILETYPE") || WordIs(word, length, "PROGRAM") || WordIs(word, length, "NAME")) {
@@ -245,58 +247,47 @@ class PatchReader {
     const ModuleType type = std::strlen(name) == nameLength ? TypeOfName(name) : -1;
     if (type < 0) return nullptr;
     // The only refusal left is a new module that would cover another one.
-    if (area_.SetModuleAt(currentX_, currentY_, type) == 0) return "Load-Error: Module out of patch area";
+    if (!target_.PlaceModule(currentX_, currentY_, type)) return "Load-Error: Module out of patch area";
     return nullptr;
   }
 
   const char* ReadInput() {
-    BlockModule* module = CurrentModule();
-    if (module == nullptr) return "Load-Error: INPUT only allowed in MODULE block";
+    if (CurrentType() < 0) return "Load-Error: INPUT only allowed in MODULE block";
     int32_t values[4] = {-1, -1, -1, -1};  // input, source column, source row, source output
     scanner_.Scan(" %d,%d,%d,%d\n", values);
     const int32_t input = values[0];
     if (input < 0 || input >= kInputCount) return nullptr;
-    if (values[3] >= 0) {
-      module->inputSourceX[input] = values[1];
-      module->inputSourceY[input] = values[2];
-      module->inputSourceOutput[input] = values[3];
-    }
+    if (values[3] >= 0)
+      target_.RecordWire(currentX_, currentY_, input, {.column = values[1], .row = values[2], .output = values[3]});
     return nullptr;
   }
 
   const char* ReadControllers() {
-    BlockModule* module = CurrentModule();
-    if (module == nullptr) return "Load-Error: CONTROLLERS only allowed in MODULE block";
+    if (CurrentType() < 0) return "Load-Error: CONTROLLERS only allowed in MODULE block";
     int32_t values[kControllerCount];
     const int32_t count = scanner_.Scan(" %ld,%ld,%ld,%ld,%ld,%d\n", values);
     // Stored as read, without the range test of SetController.
-    if (module->dspBlock != kNone)
-      for (int32_t c = 0; c < count; ++c) DspMemory.Store(module->dspBlock + BlockWord::kController + c, values[c]);
+    for (int32_t c = 0; c < count; ++c) target_.StoreController(currentX_, currentY_, c, values[c]);
     return nullptr;
   }
 
   const char* ReadMode() {
-    BlockModule* module = CurrentModule();
-    if (module == nullptr) return "Load-Error: MODE only allowed in MODULE Block";
+    if (CurrentType() < 0) return "Load-Error: MODE only allowed in MODULE Block";
     int32_t value[1];
-    if (scanner_.Scan("%d\n", value) == 1) module->SetMode(value[0]);
+    if (scanner_.Scan("%d\n", value) == 1) target_.SetMode(currentX_, currentY_, value[0]);
     return nullptr;
   }
 
   const char* ReadSequencerSteps() {
-    BlockModule* module = CurrentModule();
-    if (module == nullptr || module->type != ModuleTypeId::kSEQ)
-      return "Load-Error: SEQSTEPS only allowed in SEQ-Block";
+    if (CurrentType() != ModuleTypeId::kSEQ) return "Load-Error: SEQSTEPS only allowed in SEQ-Block";
     int32_t values[kSequencerSteps];
     const int32_t count = scanner_.Scan(" %ld,%ld,%ld,%ld,%ld,%d,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld\n", values);
-    if (module->dspBlock != kNone)
-      for (int32_t s = 0; s < count; ++s) DspMemory.Store(module->dspBlock + BlockWord::kStep + s, values[s]);
+    for (int32_t s = 0; s < count; ++s) target_.StoreStep(currentX_, currentY_, s, values[s]);
     return nullptr;
   }
 
   const char* ReadTrack() {
-    const BlockModule* module = CurrentModule();
-    if (module == nullptr || module->type != ModuleTypeId::kDRM) return "Load-Error: TRACK only allowed in DRM-Block";
+    if (CurrentType() != ModuleTypeId::kDRM) return "Load-Error: TRACK only allowed in DRM-Block";
     int32_t trackAndBank[2] = {-1, -1};
     scanner_.Scan(" %d,%d", trackAndBank);
     const int32_t track = trackAndBank[0];
@@ -306,12 +297,12 @@ class PatchReader {
     int32_t step[1];
     for (int32_t s = 0; s < kDrumSteps; ++s) {
       if (scanner_.Scan(s == 0 ? " %d" : ",%d", step) != 1) break;
-      SetDrumByte(DrumByteOffset(0, bank, track, s), step[0] & 0xFF);
+      target_.StoreDrumByte(DrumByteOffset(0, bank, track, s), step[0] & 0xFF);
     }
     return nullptr;
   }
 
-  PatchArea& area_;
+  ReadTarget& target_;
   Scanner scanner_;
   void* ownerWindow_;
   int32_t width_ = 0;
@@ -343,7 +334,8 @@ LoadResult Load(PatchArea& area, ByteSource& source, void* ownerWindow) {
   area.Clear();
   // Banks the file does not list must not keep an earlier patch's steps.
   ClearDrumPattern();
-  PatchReader reader(area, source, ownerWindow);
+  AreaTarget target(area);
+  PatchReader reader(target, source, ownerWindow);
   const char* error = reader.ReadAll();
   if (error != nullptr) {
     ShowMessage(ownerWindow, error, MessageIcon::Warning);
@@ -360,4 +352,20 @@ LoadResult LoadPatchFromText(PatchArea& area, const char* text, size_t size, voi
   if (!HoldsAKeyword(text, size)) return LoadResult::NotAPatch;
   MemorySource source(text, size);
   return Load(area, source, ownerWindow);
+}
+
+LoadResult ReadPatchPiece(const char* text, size_t size, void* ownerWindow, PatchSnapshot& piece) {
+  piece = PatchSnapshot{};
+  if (!HoldsAKeyword(text, size)) return LoadResult::NotAPatch;
+  const DistinctMessages distinct;
+  MemorySource source(text, size);
+  SnapshotTarget target(piece);
+  PatchReader reader(target, source, ownerWindow);
+  if (const char* error = reader.ReadAll(); error != nullptr) {
+    ShowMessage(ownerWindow, error, MessageIcon::Warning);
+    piece = PatchSnapshot{};
+    return LoadResult::LoadError;
+  }
+  target.Finish();
+  return LoadResult::Loaded;
 }

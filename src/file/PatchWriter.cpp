@@ -25,20 +25,20 @@ void AppendJoined(std::string& text, const int32_t* values, int32_t count) {
   for (int32_t k = 0; k < count; ++k) Append(text, k == 0 ? "%ld" : ",%ld", static_cast<long>(values[k]));
 }
 
-bool BankIsEmpty(int32_t bank) {
-  for (int32_t track = 0; track < kDrumTracks; ++track)
-    for (int32_t step = 0; step < kDrumSteps; ++step)
-      if (GetDrumByte(DrumByteOffset(0, bank, track, step)) != 0) return false;
+bool BankIsEmpty(const std::vector<int8_t>& pattern, int32_t bank) {
+  for (int32_t k = 0; k < kDrumBankBytes; ++k)
+    if (pattern[DrumByteOffset(0, bank, 0, 0) + k] != 0) return false;
   return true;
 }
 
 // Banks that hold only zeros are left out; a load starts from a cleared buffer.
-void AppendDrumBanks(std::string& text) {
+void AppendDrumBanks(std::string& text, const std::vector<int8_t>& pattern) {
+  if (pattern.empty()) return;
   for (int32_t bank = 0; bank < kDrumBanks; ++bank) {
-    if (BankIsEmpty(bank)) continue;
+    if (BankIsEmpty(pattern, bank)) continue;
     for (int32_t track = 0; track < kDrumTracks; ++track) {
       int32_t steps[kDrumSteps];
-      for (int32_t step = 0; step < kDrumSteps; ++step) steps[step] = GetDrumByte(DrumByteOffset(0, bank, track, step));
+      for (int32_t step = 0; step < kDrumSteps; ++step) steps[step] = pattern[DrumByteOffset(0, bank, track, step)];
       Append(text, "TRACK %d,%d ", static_cast<int>(track), static_cast<int>(bank));
       AppendJoined(text, steps, kDrumSteps);
       text += '\n';
@@ -46,37 +46,25 @@ void AppendDrumBanks(std::string& text) {
   }
 }
 
-void AppendModule(std::string& text, const BlockModule& module) {
-  Append(text, "{{{MODULE %d,%d,%s\n", static_cast<int>(module.posX), static_cast<int>(module.posY),
+void AppendModule(std::string& text, const ModuleState& module, const std::vector<int8_t>& drumPattern) {
+  Append(text, "{{{MODULE %d,%d,%s\n", static_cast<int>(module.column), static_cast<int>(module.row),
          TypeName(module.type));
-
-  int32_t controllers[kControllerCount];
-  for (int32_t c = 0; c < kControllerCount; ++c) controllers[c] = module.GetController(c);
   text += "CONTROLLERS ";
-  AppendJoined(text, controllers, kControllerCount);
+  AppendJoined(text, module.controllers.data(), kControllerCount);
   text += '\n';
-
-  // Positions come from the live source, which may have moved since the wire was recorded.
   for (int32_t i = 0; i < kInputCount; ++i) {
-    const BlockModule* source = module.inputSource[i];
-    if (source == nullptr) continue;
-    Append(text, "INPUT %d,%d,%d,%d\n", static_cast<int>(i), static_cast<int>(source->posX),
-           static_cast<int>(source->posY), static_cast<int>(module.inputSourceOutput[i]));
+    const WireEnd& source = module.wires[i];
+    if (source.output == -1) continue;
+    Append(text, "INPUT %d,%d,%d,%d\n", static_cast<int>(i), static_cast<int>(source.column),
+           static_cast<int>(source.row), static_cast<int>(source.output));
   }
-
   if (HasModes(module.type)) Append(text, "MODE %d\n", static_cast<int>(module.mode));
-
   if (module.type == ModuleTypeId::kSEQ) {
-    int32_t steps[kSequencerSteps] = {};
-    if (module.dspBlock != kNone)
-      for (int32_t s = 0; s < kSequencerSteps; ++s) steps[s] = DspMemory.Load(module.dspBlock + BlockWord::kStep + s);
     text += "SEQSTEPS ";
-    AppendJoined(text, steps, kSequencerSteps);
+    AppendJoined(text, module.steps.data(), kSequencerSteps);
     text += '\n';
   }
-
-  if (module.type == ModuleTypeId::kDRM) AppendDrumBanks(text);
-
+  if (module.type == ModuleTypeId::kDRM) AppendDrumBanks(text, drumPattern);
   text += "}}}MODULE\n";
 }
 
@@ -100,21 +88,20 @@ void AppendNameWord(std::string& text, const char* path, size_t size) {
 
 }  // namespace
 
-std::string PatchText(const PatchArea& area) {
+std::string PieceText(const PatchSnapshot& piece, const char* path, size_t pathSize) {
   std::string text = "FILETYPE PCH\nPROGRAM VARNOTEK\n";
   Append(text, "VERSION %s\n", kPatchFileVersion);
   text += "NAME ";
-  AppendNameWord(text, area.filePath, sizeof(area.filePath));
+  AppendNameWord(text, path, pathSize);
   text += "\n{{{PATCH\n";
   Append(text, "PATCHSIZE %d,%d\n", static_cast<int>(kGridColumns), static_cast<int>(kGridRows));
-  for (int32_t row = 0; row < kGridRows; ++row) {
-    for (int32_t column = 0; column < kGridColumns; ++column) {
-      const BlockModule* module = area.ModuleAt(column, row);
-      if (module != nullptr && module->type != ModuleTypeId::kNoModule) AppendModule(text, *module);
-    }
-  }
+  for (const ModuleState& module : piece.modules) AppendModule(text, module, piece.drumPattern);
   text += "}}}PATCH\n";
   return text;
+}
+
+std::string PatchText(const PatchArea& area) {
+  return PieceText(CapturePatch(area), area.filePath, sizeof(area.filePath));
 }
 
 void WritePatch(const PatchArea& area, std::FILE* file) {
