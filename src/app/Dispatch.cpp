@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SavePrompt.h"
+#include "file/PatchFile.h"
 #include "patch/CommandIds.h"
 
 namespace {
@@ -74,6 +75,25 @@ int32_t Open(MainWindow& main, uint32_t) {
   if (main.area->filePath != path || !(CapturePatch(*main.area) == before)) main.ForgetHistory();
   return 1;
 }
+// The clipboard holds the selected module as a one-module patch text.
+int32_t Copy(MainWindow& main, uint32_t) {
+  const PatchSnapshot piece = CaptureSelectedModule(*main.area);
+  if (piece.modules.empty()) return 0;
+  SetClipboardPatch(main.window, PieceText(piece, main.area->filePath, sizeof main.area->filePath));
+  return 1;
+}
+int32_t Cut(MainWindow& main, uint32_t) {
+  return Copy(main, 0) == 1 ? main.area->ReplaceSelected(ModuleTypeId::kNoModule) : 0;
+}
+// A text that is no patch pastes nothing; a piece that does not fit whole at
+// the cursor is refused.
+int32_t Paste(MainWindow& main, uint32_t) {
+  const std::string text = ClipboardPatch(main.window);
+  PatchSnapshot piece;
+  if (ReadPatchPiece(text.data(), text.size(), main.window, piece) != LoadResult::Loaded) return 0;
+  return main.area->PlacePiece(piece, main.area->CursorX(), main.area->CursorY(), true).placed > 0 ? 1 : 0;
+}
+int32_t InsertPatch(MainWindow& main, uint32_t) { return main.area->FileInsert(main.window); }
 int32_t Undo(MainWindow& main, uint32_t) { return main.UndoOrRedo(true); }
 int32_t Redo(MainWindow& main, uint32_t) { return main.UndoOrRedo(false); }
 template <int32_t (PatchArea::*command)(WindowHandle owner)>
@@ -102,6 +122,10 @@ constexpr Row kCommands[] = {
     {kCommandSave, kCommandSave, SaveCommand<&PatchArea::FileSave>, 0, kAfterFile},
     {kCommandSaveAs, kCommandSaveAs, SaveCommand<&PatchArea::FileSaveAs>, 0, kAfterFile},
     {kCommandExit, kCommandExit, Exit, 0, 0},
+    {kCommandInsertPatch, kCommandInsertPatch, InsertPatch, kRepaintClear | kRefresh, kFocusBack},
+    {kCommandCut, kCommandCut, Cut, kRepaintClear | kRefresh, kFocusBack},
+    {kCommandCopy, kCommandCopy, Copy, 0, kFocusBack},
+    {kCommandPaste, kCommandPaste, Paste, kRepaintClear | kRefresh, kFocusBack},
     {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},
     {kCommandRedo, kCommandRedo, Redo, kRepaintClear | kRefresh, kFocusBack},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},

@@ -24,7 +24,7 @@ constexpr MenuRow kRowsBeforeModules[] = {
     Popup("&File"),
     Item("&New\tCtrl+N", kCommandNew, kEnabled),
     Item("&Open Patch\tCtrl+O", kCommandOpen, kEnabled),
-    Item("&Insert Patch", kCommandInsertPatch, kGreyed),
+    Item("&Insert Patch", kCommandInsertPatch, kEnabled),
     kSeparator,
     Item("&Save Patch\tCtrl+S", kCommandSave, kEnabled),
     Item("Save Patch &As\tCtrl+Shift+S", kCommandSaveAs, kEnabled),
@@ -34,9 +34,9 @@ constexpr MenuRow kRowsBeforeModules[] = {
     Item("&Undo\tCtrl+Z", kCommandUndo, kGreyed),
     Item("&Redo\tCtrl+Shift+Z", kCommandRedo, kGreyed, "Ctrl+Y"),
     kSeparator,
-    Item("Cu&t", kCommandCut, kGreyed),
-    Item("&Copy", kCommandCopy, kGreyed),
-    Item("&Paste", kCommandPaste, kGreyed),
+    Item("Cu&t\tCtrl+X", kCommandCut, kEnabled),
+    Item("&Copy\tCtrl+C", kCommandCopy, kEnabled),
+    Item("&Paste\tCtrl+V", kCommandPaste, kEnabled),
     Item("De&lete\tDel", kCommandDelete, kEnabled),
 };
 

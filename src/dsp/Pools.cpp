@@ -28,11 +28,12 @@ int32_t ReleaseIfValid(int32_t* flags, int32_t count, int32_t buffer) {
   return buffer;
 }
 
-int32_t AnyFree(const int32_t* flags, int32_t count) {
-  for (int32_t n = 0; n < count; ++n)
-    if (flags[n] == 0) return 1;
-  return 0;
+int32_t CountFree(const int32_t* flags, int32_t count) {
+  int32_t free = 0;
+  for (int32_t n = 0; n < count; ++n) free += flags[n] == 0 ? 1 : 0;
+  return free;
 }
+int32_t AnyFree(const int32_t* flags, int32_t count) { return CountFree(flags, count) > 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -47,6 +48,7 @@ int32_t ReserveDelayBuf() {
 }
 int32_t ReleaseDelayBuf(int32_t buffer) { return ReleaseIfValid(delayBufInUse, kDelayBufferCount, buffer); }
 int32_t DelayBufAvailable() { return AnyFree(delayBufInUse, kDelayBufferCount); }
+int32_t FreeDelayBufferCount() { return CountFree(delayBufInUse, kDelayBufferCount); }
 
 int32_t ReserveDRMBuffer() {
   return ReserveFirstFree(&drumBufInUse, kDrumBufferCount,
@@ -54,3 +56,4 @@ int32_t ReserveDRMBuffer() {
 }
 int32_t ReleaseDRMBuffer(int32_t buffer) { return ReleaseIfValid(&drumBufInUse, kDrumBufferCount, buffer); }
 int32_t DRMBufferAvailable() { return AnyFree(&drumBufInUse, kDrumBufferCount); }
+int32_t FreeDrumBufferCount() { return CountFree(&drumBufInUse, kDrumBufferCount); }

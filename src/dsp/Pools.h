@@ -31,10 +31,12 @@ void InitPools();
 int32_t ReserveDelayBuf();
 int32_t ReleaseDelayBuf(int32_t buffer);
 int32_t DelayBufAvailable();
+int32_t FreeDelayBufferCount();
 
 int32_t ReserveDRMBuffer();
 int32_t ReleaseDRMBuffer(int32_t buffer);
 int32_t DRMBufferAvailable();
+int32_t FreeDrumBufferCount();
 
 // Offset of a step byte within DrumPattern.
 inline int32_t DrumByteOffset(int32_t buffer, int32_t bank, int32_t track, int32_t step) {

@@ -86,26 +86,28 @@ bool WriteText(const std::string& text, int descriptor) {
 
 }  // namespace
 
-void PatchArea::LoadPatch(void* ownerWindow) {
-  lastLoadError = 0;
-  lastLoadResult = LoadResult::CannotOpen;
+FileText ReadPatchFile(const char* path, size_t pathSize) {
+  FileText read{.result = LoadResult::CannotOpen, .error = 0, .text = {}};
   errno = ENAMETOOLONG;
-  std::FILE* file = PathIsTerminated(filePath, sizeof(filePath)) ? OpenRegularFile(filePath, lastLoadResult) : nullptr;
+  std::FILE* file = PathIsTerminated(path, pathSize) ? OpenRegularFile(path, read.result) : nullptr;
   if (file == nullptr) {
-    lastLoadError = lastLoadResult == LoadResult::CannotOpen ? errno : 0;
-    return;
+    read.error = read.result == LoadResult::CannotOpen ? errno : 0;
+    return read;
   }
-  std::string text;
   errno = 0;
-  const bool read = ReadWholeStream(file, text);
-  lastLoadError = errno;
+  const bool whole = ReadWholeStream(file, read.text);
+  read.error = whole ? 0 : errno;
   std::fclose(file);
-  if (!read) {
-    lastLoadResult = LoadResult::CannotRead;
-    return;
-  }
-  lastLoadError = 0;
-  lastLoadResult = LoadPatchFromText(*this, text.data(), text.size(), ownerWindow);
+  read.result = whole ? LoadResult::Loaded : LoadResult::CannotRead;
+  return read;
+}
+
+void PatchArea::LoadPatch(void* ownerWindow) {
+  const FileText read = ReadPatchFile(filePath, sizeof(filePath));
+  lastLoadError = read.error;
+  lastLoadResult = read.result;
+  if (read.result == LoadResult::Loaded)
+    lastLoadResult = LoadPatchFromText(*this, read.text.data(), read.text.size(), ownerWindow);
 }
 
 int32_t PatchArea::SavePatch(void* ownerWindow) {
@@ -134,9 +136,13 @@ bool PatchArea::IsChanged() const { return PatchText(*this) != unchangedText; }
 
 void PatchArea::MarkUnchanged() { unchangedText = PatchText(*this); }
 
+std::string OpenFailureText(const char* path, size_t pathSize, LoadResult result, int error) {
+  const char* reason = std::strerror(error);
+  if (result == LoadResult::NotAFile) reason = "not a regular file";
+  if (result == LoadResult::NotAPatch) reason = "not a Varnotek patch";
+  return "Could not open " + std::string(path, strnlen(path, pathSize)) + ": " + reason;
+}
+
 std::string OpenFailureText(const PatchArea& area) {
-  const char* reason = std::strerror(area.lastLoadError);
-  if (area.lastLoadResult == LoadResult::NotAFile) reason = "not a regular file";
-  if (area.lastLoadResult == LoadResult::NotAPatch) reason = "not a Varnotek patch";
-  return "Could not open " + std::string(area.filePath, strnlen(area.filePath, sizeof(area.filePath))) + ": " + reason;
+  return OpenFailureText(area.filePath, sizeof(area.filePath), area.lastLoadResult, area.lastLoadError);
 }

@@ -37,3 +37,13 @@ void WritePatch(const PatchArea& area, std::FILE* file);
 // "Could not open PATH: REASON" for a LoadPatch that left the patch
 // untouched (CannotOpen, CannotRead, NotAFile, NotAPatch).
 std::string OpenFailureText(const PatchArea& area);
+std::string OpenFailureText(const char* path, size_t pathSize, LoadResult result, int error);
+
+// A whole file read for a patch: Loaded (the text read), or CannotOpen,
+// CannotRead or NotAFile with the system's error number.
+struct FileText {
+  LoadResult result;
+  int error = 0;
+  std::string text;
+};
+FileText ReadPatchFile(const char* path, size_t pathSize);

@@ -66,12 +66,10 @@ void BlockModule::SetBlockType(ModuleType newType) {
   // buffer free. FLA is tested like DLY, so no two modules share a buffer.
   const PoolBuffer newBuffer = PoolBufferOf(newType);
   if (newBuffer == PoolBuffer::Delay && DelayBufAvailable() == 0) {
-    ShowMessage(nullptr, "Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed",
-                MessageIcon::Error);
+    ShowMessage(nullptr, kNoDelayBufferMessage, MessageIcon::Error);
     newType = ModuleTypeId::kNoModule;
   } else if (newBuffer == PoolBuffer::DrumPattern && DRMBufferAvailable() == 0) {
-    ShowMessage(nullptr, "Internal Varnotek Error: No DrumPattern buffers available, SetBlockType assignment failed",
-                MessageIcon::Error);
+    ShowMessage(nullptr, kNoDrumBufferMessage, MessageIcon::Error);
     newType = ModuleTypeId::kNoModule;
   }
 

@@ -12,6 +12,12 @@
 
 inline constexpr int32_t kEditControlCount = 256;
 
+// What a module whose pool is used up is told; Paste tells it too.
+inline constexpr char kNoDelayBufferMessage[] =
+    "Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed";
+inline constexpr char kNoDrumBufferMessage[] =
+    "Internal Varnotek Error: No DrumPattern buffers available, SetBlockType assignment failed";
+
 class BlockModule;
 
 // Opens the SEQ or DRM pattern edit window for a module and stores it in

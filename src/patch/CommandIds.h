@@ -27,11 +27,12 @@ enum : int32_t {
   kCommandUndo = 40009,
   kCommandRedo = 40010,
 
-  // Items that stay greyed and have no operation, by menu.
   kCommandInsertPatch = 40037,
   kCommandCut = 40006,
   kCommandCopy = 40007,
   kCommandPaste = 40008,
+
+  // Items that stay greyed and have no operation, by menu.
   kCommandSidEmulator = 40040,
   kCommandConfigureMidi = 40036,
   kCommandPatchAreaWindow = 40035,

@@ -37,6 +37,12 @@ enum class LoadResult {
   LoadError,   // a "Load-Error: ..." was shown and the patch is empty
 };
 
+// How many of a piece's modules PlacePiece placed and left out.
+struct PieceOutcome {
+  int32_t placed = 0;
+  int32_t leftOut = 0;
+};
+
 // What the file commands keep of the file a patch is bound to, so that a
 // failed open can put it back.
 struct FileBinding {
@@ -93,6 +99,11 @@ class PatchArea {
   // Makes the patch the snapshot again with the fewest changes: modules
   // that stand in both keep their blocks and their running state.
   void Restore(const PatchSnapshot& snapshot);
+  // Places a piece read aside (Paste, Insert Patch) with its first module
+  // anchored at the cell; wires lead only among the placed modules. Modules
+  // that do not fit or find no pool buffer are left out; with allOrNothing,
+  // one such module leaves the patch as it was and a used-up pool is told.
+  PieceOutcome PlacePiece(const PatchSnapshot& piece, int32_t column, int32_t row, bool allOrNothing);
 
   // Reads filePath into the patch; the outcome is in lastLoadResult.
   // ownerWindow owns the message boxes. Defined by the patch file layer.
@@ -117,6 +128,10 @@ class PatchArea {
   void FileOpen(WindowHandle owner);
   int32_t FileSave(WindowHandle owner);
   int32_t FileSaveAs(WindowHandle owner);
+  // Insert Patch: a file chosen as Open chooses one, its modules placed with
+  // its first one at the cursor; the ones left out are told in one message.
+  // The patch stays bound to its own file. Returns 1 when a module was placed.
+  int32_t FileInsert(WindowHandle owner);
   // What Open does once filePath and fileTitle name the chosen file: the
   // title names it and the file is read. When it cannot be read or is no
   // patch, a message says why and the patch, the title and the binding are
@@ -152,6 +167,9 @@ class PatchArea {
   std::string unchangedText;
 
   void FillSquare(int32_t column, int32_t row, BlockModule* module);
+  // The snapshot's modules that are missing made, then every module's settings and wires as it says.
+  void AddModules(const PatchSnapshot& snapshot);
+  void RestoreWire(BlockModule& module, int32_t input, const WireEnd& end);
   void ForgetConnectSource();
   // Row by row, every input whose live source is `source` reads its default again.
   void UnwireInputsFedBy(const BlockModule* source);

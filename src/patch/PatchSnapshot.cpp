@@ -1,5 +1,7 @@
 #include "patch/PatchSnapshot.h"
 
+#include <algorithm>
+
 #include "patch/PatchArea.h"
 
 namespace {
@@ -62,23 +64,37 @@ PatchSnapshot CapturePatch(const PatchArea& area) {
   return snapshot;
 }
 
+PatchSnapshot CaptureSelectedModule(const PatchArea& area) {
+  PatchSnapshot piece;
+  const BlockModule* module = area.SelectedModule();
+  if (module == nullptr || module->type == ModuleTypeId::kNoModule) return piece;
+  ModuleState state = CaptureModule(*module);
+  for (WireEnd& end : state.wires)
+    if (end.column != state.column || end.row != state.row) end = WireEnd{};
+  piece.modules.push_back(state);
+  if (module->type == ModuleTypeId::kDRM) piece.drumPattern = CaptureDrumPattern();
+  return piece;
+}
+
 void PatchArea::Restore(const PatchSnapshot& snapshot) {
-  const auto wanted = [&](int32_t column, int32_t row) -> const ModuleState* {
-    for (const ModuleState& state : snapshot.modules)
-      if (state.column == column && state.row == row) return &state;
-    return nullptr;
-  };
   // Modules that are not in the snapshot, or of another kind there, go first,
   // so that their pool buffers and cells are free for the ones that come back.
   for (int32_t row = 0; row < kGridRows; ++row) {
     for (int32_t column = 0; column < kGridColumns; ++column) {
       const BlockModule* module = anchorGrid[row][column];
-      const ModuleState* state = wanted(column, row);
-      if (module == nullptr || (state != nullptr && state->type == module->type)) continue;
+      if (module == nullptr) continue;
+      const bool kept = std::any_of(snapshot.modules.begin(), snapshot.modules.end(), [&](const ModuleState& state) {
+        return state.column == column && state.row == row && state.type == module->type;
+      });
+      if (kept) continue;
       if (connectSourceX == column && connectSourceY == row) ForgetConnectSource();
       SetModuleAt(column, row, ModuleTypeId::kNoModule);
     }
   }
+  AddModules(snapshot);
+}
+
+void PatchArea::AddModules(const PatchSnapshot& snapshot) {
   for (const ModuleState& state : snapshot.modules) {
     if (anchorGrid[state.row][state.column] == nullptr) SetModuleAt(state.column, state.row, state.type);
     if (BlockModule* module = anchorGrid[state.row][state.column]; module != nullptr) RestoreSettings(*module, state);
@@ -88,20 +104,21 @@ void PatchArea::Restore(const PatchSnapshot& snapshot) {
   for (const ModuleState& state : snapshot.modules) {
     BlockModule* module = anchorGrid[state.row][state.column];
     if (module == nullptr) continue;
-    for (int32_t i = 0; i < kInputCount; ++i) {
-      const WireEnd& end = state.wires[i];
-      const BlockModule* live = module->inputSource[i];
-      const WireEnd now =
-          live == nullptr ? WireEnd{}
-                          : WireEnd{.column = live->posX, .row = live->posY, .output = module->inputSourceOutput[i]};
-      if (now == end) continue;
-      if (end.output == -1) {
-        module->DisConnectInput(i);
-      } else if (module->ConnectInput(ModuleAt(end.column, end.row), end.output, i) != 0) {
-        module->inputSourceX[i] = end.column;
-        module->inputSourceY[i] = end.row;
-        module->inputSourceOutput[i] = end.output;
-      }
-    }
+    for (int32_t i = 0; i < kInputCount; ++i) RestoreWire(*module, i, state.wires[i]);
+  }
+}
+
+void PatchArea::RestoreWire(BlockModule& module, int32_t input, const WireEnd& end) {
+  const BlockModule* live = module.inputSource[input];
+  const WireEnd now = live == nullptr
+                          ? WireEnd{}
+                          : WireEnd{.column = live->posX, .row = live->posY, .output = module.inputSourceOutput[input]};
+  if (now == end) return;
+  if (end.output == -1) {
+    module.DisConnectInput(input);
+  } else if (module.ConnectInput(ModuleAt(end.column, end.row), end.output, input) != 0) {
+    module.inputSourceX[input] = end.column;
+    module.inputSourceY[input] = end.row;
+    module.inputSourceOutput[input] = end.output;
   }
 }

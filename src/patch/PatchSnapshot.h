@@ -39,3 +39,6 @@ struct PatchSnapshot {
 };
 
 PatchSnapshot CapturePatch(const PatchArea& area);
+// The selected module alone, as Copy takes it: its wires only where it feeds
+// itself; empty where no module is selected.
+PatchSnapshot CaptureSelectedModule(const PatchArea& area);

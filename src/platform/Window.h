@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using WindowHandle = void*;  // never dereferenced by the core
 
@@ -211,6 +212,12 @@ void EnableMenuCommand(WindowHandle window, int32_t id, bool enabled);
 // Modal; caption nullptr = the platform's default caption. Returns the
 // answer: kIdOk, or for kMbYesNoCancel kIdYes, kIdNo or kIdCancel.
 int32_t ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t style);
+
+// The system clipboard, holding patch text: as text/plain and
+// application/x-varnotek-patch (Qt), as CF_TEXT (Windows). ClipboardPatch
+// prefers the patch type and gives "" when the clipboard holds no text.
+void SetClipboardPatch(WindowHandle owner, const std::string& text);
+std::string ClipboardPatch(WindowHandle owner);
 
 // Calls the window's procedure at once and returns its result.
 int32_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
