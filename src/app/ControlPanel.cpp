@@ -2,6 +2,7 @@
 // controller rows, the input rows, the Output buttons and "Edit / Show". It
 // always shows the module anchored at the cursor.
 
+#include "app/ControllerTip.h"
 #include "app/MainWindow.h"
 #include "dsp/Pools.h"
 #include "patch/CommandIds.h"
@@ -79,6 +80,10 @@ void MainWindow::CreateControlPanel() {
       handles[i] = CreateChildControl(window, group.kind, x, y, group.width, group.height, text, id);
     }
   }
+  for (ModuleType type = 0; type < kModuleTypeCount; ++type) {
+    const ModuleKind& kind = kModuleKinds[type];
+    SetControlTip(moduleButtons[type], kind.caption != nullptr ? kind.caption : kind.help != nullptr ? kind.help : "");
+  }
   for (WindowHandle bar : controllerBars) SetScrollBarRange(bar, kScrollLowest, kScrollHighest);
 }
 
@@ -98,10 +103,16 @@ void MainWindow::RefreshControlPanel() {
     const bool pairedInputWired = r >= 1 && area->IsSelectedInputConnected(r - 1) == 1;
     EnableControl(controllerBars[r], ControllerOffered(type, r, pairedInputWired));
     SetValueLabel(valueLabels[r], ShownValue(type, value));
+    SetControlTip(captions[r],
+                  caption != nullptr ? ControllerTip(type, r, value, area->GetSelectedMode()).c_str() : "");
   }
   for (int32_t i = 0; i < kInputCount; ++i) {
     const char* label = ModuleLabel(type, kLabelOutput + i);
     SetControlText(outputButtons[i], label != nullptr ? label : "");
+    SetControlTip(outputButtons[i], label != nullptr ? label : "");
+    const char* input = ModuleLabel(type, kLabelInput + i);
+    SetControlTip(inputButtons[i], input != nullptr ? input : "");
+    SetControlTip(disconnectButtons[i], input != nullptr ? input : "");
     EnableControl(outputButtons[i], label != nullptr);
     EnableControl(inputButtons[i], InputOffered(type, i));
     EnableControl(disconnectButtons[i], area->IsSelectedInputConnected(i) == 1);
@@ -117,4 +128,6 @@ void MainWindow::ControllerScroll(WindowHandle bar, uint32_t request, int32_t th
   SetScrollPosition(bar, value);
   SetValueLabel(valueLabels[r], ShownValue(area->GetSelectedType(), value));
   area->SetSelectedController(r, value);
+  if (ModuleLabel(area->GetSelectedType(), kLabelController + r) != nullptr)
+    SetControlTip(captions[r], ControllerTip(area->GetSelectedType(), r, value, area->GetSelectedMode()).c_str());
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/SavePrompt.h"
 #include "file/PatchFile.h"
@@ -94,6 +95,14 @@ int32_t Paste(MainWindow& main, uint32_t) {
   return main.area->PlacePiece(piece, main.area->CursorX(), main.area->CursorY(), true).placed > 0 ? 1 : 0;
 }
 int32_t InsertPatch(MainWindow& main, uint32_t) { return main.area->FileInsert(main.window); }
+int32_t Help(MainWindow& main, uint32_t) {
+  OpenHelpWindow(main.window);
+  return 1;
+}
+int32_t About(MainWindow& main, uint32_t) {
+  ShowAboutBox(main.window);
+  return 1;
+}
 int32_t Undo(MainWindow& main, uint32_t) { return main.UndoOrRedo(true); }
 int32_t Redo(MainWindow& main, uint32_t) { return main.UndoOrRedo(false); }
 template <int32_t (PatchArea::*command)(WindowHandle owner)>
@@ -126,6 +135,8 @@ constexpr Row kCommands[] = {
     {kCommandCut, kCommandCut, Cut, kRepaintClear | kRefresh, kFocusBack},
     {kCommandCopy, kCommandCopy, Copy, 0, kFocusBack},
     {kCommandPaste, kCommandPaste, Paste, kRepaintClear | kRefresh, kFocusBack},
+    {kCommandContents, kCommandContents, Help, 0, 0},
+    {kCommandAbout, kCommandAbout, About, 0, kFocusBack},
     {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},
     {kCommandRedo, kCommandRedo, Redo, kRepaintClear | kRefresh, kFocusBack},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},

@@ -53,9 +53,9 @@ constexpr MenuRow kRowsAfterModules[] = {
     Item("Patch Area", kCommandPatchAreaWindow, kGreyed),
     Item("Output Monitor", kCommandOutputMonitor, kGreyed),
     Popup("&Help", true),
-    Item("Contents", kCommandContents, kGreyed),
+    Item("Contents\tF1", kCommandContents, kEnabled),
     kSeparator,
-    Item("About Varnotek", kCommandAbout, kGreyed),
+    Item("About Varnotek", kCommandAbout, kEnabled),
 };
 
 constexpr std::size_t KindsInMenu() {

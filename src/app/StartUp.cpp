@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/HelpWindow.h"
 #include "app/MainMenu.h"
 #include "app/MessageBoxes.h"
 #include "dsp/DspMemory.h"
@@ -18,6 +19,7 @@ const WindowClass kWindowClasses[] = {
     {kEditWindowClass, ObjectWindowProc, kObjectPointerBytes, nullptr, kProgramIconLarge, kProgramIconSmall},
     {kTitlePrefix, ObjectWindowProc, kObjectPointerBytes, &kMainMenu, kProgramIconLarge, kProgramIconSmall},
     {kPlayBackWindowClass, PlaybackWindowProc, 0, nullptr, kProgramIconLarge, kProgramIconSmall},
+    {kHelpWindowClass, ObjectWindowProc, kObjectPointerBytes, nullptr, kProgramIconLarge, kProgramIconSmall},
 };
 
 }  // namespace

@@ -31,14 +31,14 @@ enum : int32_t {
   kCommandCut = 40006,
   kCommandCopy = 40007,
   kCommandPaste = 40008,
+  kCommandContents = 40033,
+  kCommandAbout = 40032,
 
   // Items that stay greyed and have no operation, by menu.
   kCommandSidEmulator = 40040,
   kCommandConfigureMidi = 40036,
   kCommandPatchAreaWindow = 40035,
   kCommandOutputMonitor = 40038,
-  kCommandContents = 40033,
-  kCommandAbout = 40032,
 
   // The control panel: "Edit / Show", one id per controller bar (they
   // scroll and send no command) and one per input row and Output button.

@@ -22,6 +22,7 @@ inline constexpr int32_t kLastAnchorRow = 20;
 // The beginning of every main window title and the main window's class name.
 inline constexpr char kTitlePrefix[] = "Varnotek 1.01 - www.varnotek.org - ";
 inline constexpr char kNewPatchName[] = "new patch";
+inline constexpr char kProgramVersion[] = "1.01";
 
 inline constexpr int32_t kTitleSize = 256;
 inline constexpr int32_t kFileTitleSize = 512;

@@ -186,7 +186,8 @@ void SetWindowTitle(WindowHandle window, const char* title);
 void SetWindowObject(WindowHandle window, WindowObject* object);
 WindowObject* GetWindowObject(WindowHandle window);
 
-enum class ControlKind { PushButton, CheckBox, HorizontalScrollBar, StaticLabel };
+// TextView: read-only text of many lines ("\n" between them) that scrolls.
+enum class ControlKind { PushButton, CheckBox, HorizontalScrollBar, StaticLabel, TextView };
 // A visible child control at a fixed client position; its clicks and scrolls
 // reach the parent as kWmCommand / kWmHScroll carrying the id.
 WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x, int32_t y, int32_t width,
@@ -195,6 +196,8 @@ WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x
 // The id a control was created with (GWL_ID).
 int32_t GetControlId(WindowHandle control);
 void SetControlText(WindowHandle control, const char* text);
+// Shown while the pointer rests on the control; "" shows none.
+void SetControlTip(WindowHandle control, const char* text);
 void EnableControl(WindowHandle control, bool enabled);
 void SetScrollBarRange(WindowHandle bar, int32_t minimum, int32_t maximum);
 // Sets the thumb and redraws the bar. A bar's thumb moves only by this call.
@@ -218,6 +221,9 @@ int32_t ShowMessageBox(WindowHandle owner, const char* text, const char* caption
 // prefers the patch type and gives "" when the clipboard holds no text.
 void SetClipboardPatch(WindowHandle owner, const std::string& text);
 std::string ClipboardPatch(WindowHandle owner);
+
+// What the program was built with, for About: the window system and its version.
+std::string WindowSystemName();
 
 // Calls the window's procedure at once and returns its result.
 int32_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -3,8 +3,8 @@
 // Implements class registration, CreateTopLevelWindow (a QMainWindow whose
 // central widget is the fixed-size client area), CreateOwnedWindow (the
 // same, a child top-level widget of its owner's frame), CreateChildControl with
-// QPushButton, QCheckBox, QScrollBar and QLabel at fixed client positions,
-// texts, enabling, scroll positions, check states, invalidation, focus,
+// QPushButton, QCheckBox, QScrollBar, QLabel and a read-only QPlainTextEdit at
+// fixed client positions, texts, tips, enabling, scroll positions, check states, invalidation, focus,
 // SendWindowMessage, DefaultWindowProc and window destruction.
 //
 // Differs from Win32: no control takes the keyboard focus, so keys reach the
@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtGlobal>
@@ -221,6 +223,14 @@ WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x
     case ControlKind::PushButton: control = new QPushButton(caption, surface); break;
     case ControlKind::CheckBox: control = new QCheckBox(caption, surface); break;
     case ControlKind::HorizontalScrollBar: control = new QScrollBar(Qt::Horizontal, surface); break;
+    case ControlKind::TextView: {
+      auto* view = new QPlainTextEdit(surface);
+      view->setReadOnly(true);
+      view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // its tables line up in columns
+      view->setPlainText(QString::fromLatin1(text != nullptr ? text : ""));
+      control = view;
+      break;
+    }
     case ControlKind::StaticLabel: {
       auto* label = new QLabel(caption, surface);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -229,12 +239,17 @@ WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x
     }
   }
   control->setGeometry(x, y, width, height);
-  control->setFocusPolicy(Qt::NoFocus);
+  // A text view scrolls with the keys; no other control takes the focus.
+  if (kind != ControlKind::TextView) control->setFocusPolicy(Qt::NoFocus);
   control->setProperty(kControlIdProperty, id);
   ConnectControl(control, surface, id);
   control->show();
   return AsHandle(control);
 }
+
+void SetControlTip(WindowHandle control, const char* text) { AsWidget(control)->setToolTip(QString::fromLatin1(text)); }
+
+std::string WindowSystemName() { return std::string("Qt ") + qVersion(); }
 
 int32_t GetControlId(WindowHandle control) { return AsWidget(control)->property(kControlIdProperty).toInt(); }
 

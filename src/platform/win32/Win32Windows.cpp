@@ -11,6 +11,7 @@
 // sign, which is what 64-bit Windows guarantees for them.
 #include "platform/win32/Win32WindowTypes.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,12 +77,22 @@ struct ControlClass {
   DWORD style;
 };
 
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
 ControlClass ControlClassOf(ControlKind kind) {
   switch (kind) {
     case ControlKind::PushButton: return {"button", BS_DEFPUSHBUTTON};
     case ControlKind::CheckBox: return {"button", BS_AUTOCHECKBOX};
     case ControlKind::HorizontalScrollBar: return {"scrollbar", SBS_HORZ};
     case ControlKind::StaticLabel: return {"static", SS_LEFT};
+    case ControlKind::TextView: return {"edit", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER};
   }
   return {"static", SS_LEFT};
 }
@@ -198,9 +209,16 @@ WindowObject* GetWindowObject(WindowHandle window) {
 WindowHandle CreateChildControl(WindowHandle parent, ControlKind kind, int32_t x, int32_t y, int32_t width,
                                 int32_t height, const char* text, int32_t id) {
   const ControlClass control = ControlClassOf(kind);
-  return AsHandle(CreateWindowExA(0, control.name, text != nullptr ? text : "", WS_CHILD | WS_VISIBLE | control.style,
-                                  x, y, width, height, AsHwnd(parent),
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr));
+  // An edit control breaks lines at CR LF only.
+  std::string shown = text != nullptr ? text : "";
+  if (kind == ControlKind::TextView) shown = WithCrLf(shown);
+  const HWND created =
+      CreateWindowExA(0, control.name, shown.c_str(), WS_CHILD | WS_VISIBLE | control.style, x, y, width, height,
+                      AsHwnd(parent), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  // A text view's tables line up in columns.
+  if (created != nullptr && kind == ControlKind::TextView)
+    SendMessageA(created, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+  return AsHandle(created);
 }
 
 int32_t GetControlId(WindowHandle control) { return GetWindowLongA(AsHwnd(control), GWL_ID); }
