@@ -161,7 +161,7 @@ class FileCommandsTest : public QObject {
       else if (command == CloseBox) Surface(main)->window()->close();
       else Command(main, command);
     }
-    QCOMPARE(catcher.Texts(), row.after.box.isEmpty() ? QStringList() : QStringList{row.after.box});
+    QCOMPARE(catcher.texts, row.after.box.isEmpty() ? QStringList() : QStringList{row.after.box});
     QVERIFY(script.recordComplete);
     QCOMPARE(script.shown, static_cast<int>(row.dialog.size()));
     QCOMPARE(script.proposed, row.after.proposed);
@@ -229,7 +229,7 @@ class FileCommandsTest : public QObject {
       timer.start(20);
       MessageBoxCatcher catcher(answer);
       Command(main, command);
-      return catcher.Texts().join("");
+      return catcher.texts.join("");
     };
     PatchArea osc;
     osc.SetModuleAt(5, 5, kOSC);
@@ -252,10 +252,10 @@ class FileCommandsTest : public QObject {
 
   // Last, as it ends the window: File > Exit on a changed patch, discarded.
   void exitEndsTheWindowOnceAnswered() {
-    MainWindow& main = FreshEditor({{5, 5, kOSC}});
+    MainWindow& main = FreshEditor({.modules = {{5, 5, kOSC}}});
     MessageBoxCatcher catcher("&Discard");
     Command(main, Exit);
-    QVERIFY(catcher.boxes.size() == 1);
+    QCOMPARE(catcher.texts.size(), qsizetype(1));
     QVERIFY(GetWindowObject(main.window) == nullptr);
   }
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -42,11 +43,8 @@ void AddRows(const Row (&rows)[count]) {
 // said: OK where that is the one button; a question by the button whose text
 // is `answer`, or by Escape when there is none.
 struct MessageBoxCatcher {
-  struct Box {
-    QString text, caption;
-    QMessageBox::Icon icon;
-  };
-  std::vector<Box> boxes;
+  QStringList texts, captions;
+  QList<QMessageBox::Icon> icons;
   QString answer;
   QTimer timer;
   explicit MessageBoxCatcher(QString answerWith = {}) : answer(std::move(answerWith)) {
@@ -54,8 +52,10 @@ struct MessageBoxCatcher {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
-        boxes.push_back({box->text(), box->windowTitle(), box->icon()});
         box->setProperty("answered", true);
+        texts += box->text();
+        captions += box->windowTitle();
+        icons += box->icon();
         QAbstractButton* chosen = box->button(QMessageBox::Ok);
         for (QAbstractButton* button : box->buttons())
           if (button->text() == answer) chosen = button;
@@ -64,12 +64,6 @@ struct MessageBoxCatcher {
       }
     });
     timer.start(5);
-  }
-  // The texts shown, in order.
-  QStringList Texts() const {
-    QStringList texts;
-    for (const Box& box : boxes) texts += box.text;
-    return texts;
   }
 };
 
@@ -84,14 +78,17 @@ inline MainWindow& Editor() {
     InitWindowSystem(argc, argv);
     MessageBoxCatcher catcher;
     MainWindow* started = StartEditor();
-    startUpBoxes = catcher.Texts();
+    startUpBoxes = catcher.texts;
     (void)QTest::qWaitForWindowExposed(Surface(*started)->window());
     return started;
   }();
   return *main;
 }
 
-// A module placed through the patch model, and a wire between two modules of row 0.
+// A patch to start from: modules placed through the patch model, wires
+// between modules of row 0, the module whose output 0 becomes the wire
+// source, the mode of the module at (0, 0) (-1: as placed), and where the
+// cursor ends.
 struct Module {
   int32_t column, row;
   ModuleType type;
@@ -99,28 +96,39 @@ struct Module {
 struct Wire {
   int32_t fromColumn, output, toColumn, input;
 };
+struct Scene {
+  std::vector<Module> modules = {};
+  std::vector<Wire> wires = {};
+  std::optional<QPoint> source = {};
+  int32_t mode = -1;
+  QPoint cursor = {};
+};
 
-inline void PutCursor(MainWindow& main, int32_t column, int32_t row) {
+inline void PutCursor(MainWindow& main, QPoint cell) {
   PatchArea& area = *main.area;
-  while ((area.CursorX() > column && area.CursorLeft()) || (area.CursorX() < column && area.CursorRight())) {}
-  while ((area.CursorY() > row && area.CursorUp()) || (area.CursorY() < row && area.CursorDown())) {}
+  while ((area.CursorX() > cell.x() && area.CursorLeft()) || (area.CursorX() < cell.x() && area.CursorRight())) {}
+  while ((area.CursorY() > cell.y() && area.CursorUp()) || (area.CursorY() < cell.y() && area.CursorDown())) {}
   main.RefreshControlPanel();
 }
 
-// An empty patch marked unchanged, then those modules and wires (a change),
-// the cursor at (0, 0), the panel refreshed and the focus on the window.
-inline MainWindow& FreshEditor(const std::vector<Module>& modules = {}, const std::vector<Wire>& wires = {}) {
+// The scene on an empty patch marked unchanged (so the scene is a change),
+// the panel refreshed and the focus on the window.
+inline MainWindow& FreshEditor(const Scene& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  for (const Module& module : modules) main.area->SetModuleAt(module.column, module.row, module.type);
-  for (const Wire& wire : wires) {
-    PutCursor(main, wire.fromColumn, 0);
+  for (const Module& module : scene.modules) main.area->SetModuleAt(module.column, module.row, module.type);
+  for (const Wire& wire : scene.wires) {
+    PutCursor(main, {wire.fromColumn, 0});
     main.area->BeginConnection(wire.output);
-    PutCursor(main, wire.toColumn, 0);
+    PutCursor(main, {wire.toColumn, 0});
     main.area->CompleteConnection(wire.input);
   }
-  PutCursor(main, 0, 0);
+  PutCursor(main, {0, 0});
+  if (scene.mode >= 0) main.area->SetSelectedMode(scene.mode);
+  if (scene.source) PutCursor(main, *scene.source);
+  if (scene.source) main.area->BeginConnection(0);
+  PutCursor(main, scene.cursor);
   main.FocusBack();
   QApplication::processEvents();
   return main;

@@ -5,7 +5,6 @@
 // selector, checked by pixels at known client coordinates (never text
 // pixels, which depend on the fonts).
 #include <QMenu>
-#include <optional>
 
 #include "GuiTestSupport.h"
 
@@ -143,8 +142,7 @@ struct Enabled {
 };
 struct PanelRow {
   const char* name = "";
-  std::vector<Module> modules = {};
-  std::vector<Wire> wires = {};
+  Scene scene = {};
   Enabled enabled = {};
   QStringList captions = {}, values = {}, outputTexts = {};
 };
@@ -177,26 +175,25 @@ void ComparePanel(MainWindow& main, const PanelRow& expected) {
 const QStringList kValues = {"  +2047", "  -32768", "  +32767", "  +0", "  +0", "  +0"};
 const PanelRow kPanelRows[] = {
     {.name = "SEQ",
-     .modules = {{0, 0, kSEQ}},
+     .scene = {.modules = {{0, 0, kSEQ}}},
      .enabled = {.bars = "+.....", .inputs = "...++", .disconnects = ".....", .outputs = "+...+", .editShow = true},
      .captions = {"Sequence Length", "", "", "", "RESTART", "STEP"},
      .values = {"  +0", "  -16", "  +15", "  +0", "  +0", "  +0"},
      .outputTexts = {"OUTPUT", "", "", "", "Res-Out"}},
     {.name = "VCA",
-     .modules = {{0, 0, kVCA}},
+     .scene = {.modules = {{0, 0, kVCA}}},
      .enabled = {.bars = "+.++..", .inputs = "+++..", .disconnects = ".....", .outputs = "+...."},
      .captions = {"Amplitude", "AUDIO", "AM 1", "AM 2", "", ""},
      .values = kValues,
      .outputTexts = {"OUTPUT", "", "", "", ""}},
     {.name = "ADD, input 0 wired",
-     .modules = {{0, 0, kADD}, {20, 0, kOSC}},
-     .wires = {{20, 0, 0, 0}},
+     .scene = {.modules = {{0, 0, kADD}, {20, 0, kOSC}}, .wires = {{20, 0, 0, 0}}},
      .enabled = {.bars = "..+++.", .inputs = "++++.", .disconnects = "+....", .outputs = "+...."},
      .captions = {"", "Value 1", "Value 2", "Value 3", "Value 4", ""},
      .values = kValues,
      .outputTexts = {"OUTPUT", "", "", "", ""}},
     {.name = "OSC",
-     .modules = {{0, 0, kOSC}},
+     .scene = {.modules = {{0, 0, kOSC}}},
      .enabled = {.bars = "+..++.", .inputs = "+++++", .disconnects = ".....", .outputs = "+...+"},
      .captions = {"Frequency", "FM1", "FM2", "DEPTH", "PW", "SyncIn"},
      .values = {"  +2047", "  -32768", "  +32767", "  +32767", "  +0", "  +0"},
@@ -226,15 +223,6 @@ const ModeRow kModeRows[] = {
     {"a VCA has no modes", kVCA, 0, {660, 420}, 0, kNoEffect},
 };
 
-// What the patch area is painted on: modules, wires, the module whose output
-// 0 is the wire source, the mode of the module at (0, 0) (-1: as placed).
-struct Scene {
-  std::vector<Module> modules = {};
-  std::vector<Wire> wires = {};
-  std::optional<QPoint> source = {};
-  int32_t mode = -1;
-  QPoint cursor = {};
-};
 // An OSC at 0, a VCA at 10 and an OUT at 20 (row 0), wired OSC -> VCA -> OUT
 // and OSC output 4 -> OUT input 4, with an ADD at (30, 10) whose output 0 is
 // the wire source unless a scene chooses another.
@@ -271,25 +259,26 @@ struct PaintRow {
   int32_t darkDots = -1;
 };
 const PaintRow kPaintRows[] = {
-    {"empty: the square hides nine dots", kEmpty, {{16, 16, W}, {63, 63, W}, {64, 40, G}, {40, 64, G}}, 960 - 9},
-    {"empty: a dot, the selector blank",
+    {"empty: the square hides nine dots",
+     kEmpty,
+     {{16, 16, W}, {63, 63, W}, {64, 40, G}, {40, 64, G}, {655, 399, G}},
+     960 - 9},
+    {"empty: a dot, the blank selector",
      kEmpty,
      {{17, 65, D}, {18, 66, G}, {616, 416, G}, {660, 500, G}, {679, 535, G}}},
-    {"empty: below the module buttons", kEmpty, {{655, 399, G}}},
     // Columns 38 and 39 and rows 22 and 23 reach past the grid, below the
     // module buttons and above "Edit / Show".
     {"the square at (38, 22)", kEmptyAtCorner, {{624, 368, W}, {671, 399, W}, {623, 368, G}}, 960 - 4},
-    {"VCA selected: its wires", kVcaSelected, {{120, 23, L}, {280, 23, R}, {120, 59, B}, {200, 59, W}}},
-    {"VCA selected: bodies", kVcaSelected, {{18, 27, G}, {179, 22, W}, {180, 20, B}}},
-    {"VCA selected: OSC boxes", kVcaSelected, {{59, 22, L}, {59, 58, G}, {56, 56, B}}},
-    {"OSC selected: wires", kOscSelected, {{120, 23, R}, {280, 23, B}, {120, 59, R}, {200, 59, G}}},
-    {"OSC selected: body and box", kOscSelected, {{18, 27, W}, {59, 22, W}}},
-    {"OUT selected: wires", kOutSelected, {{120, 23, B}, {280, 23, L}, {120, 59, L}}},
-    {"OUT selected: boxes and body", kOutSelected, {{219, 22, L}, {59, 58, L}, {59, 22, G}, {338, 27, W}}},
-    {"VCA output 0 the source", kVcaSource, {{120, 23, B}, {280, 23, B}, {120, 59, B}, {219, 22, B}}},
+    {"VCA selected: wires", kVcaSelected, {{120, 23, L}, {280, 23, R}, {120, 59, B}, {200, 59, W}, {18, 27, G}}},
+    {"VCA selected: boxes", kVcaSelected, {{59, 22, L}, {59, 58, G}, {56, 56, B}, {179, 22, W}, {180, 20, B}}},
+    {"OSC selected", kOscSelected, {{120, 23, R}, {280, 23, B}, {120, 59, R}, {200, 59, G}, {18, 27, W}, {59, 22, W}}},
+    {"OUT selected: wires", kOutSelected, {{120, 23, B}, {280, 23, L}, {120, 59, L}, {219, 22, L}}},
+    {"OUT selected: boxes and body", kOutSelected, {{59, 58, L}, {59, 22, G}, {338, 27, W}}},
+    {"VCA output 0 the source: wires", kVcaSource, {{120, 23, B}, {280, 23, B}, {120, 59, B}, {219, 22, B}}},
     {"VCA output 0 the source: rest", kVcaSource, {{59, 22, G}, {500, 30, W}}},
     // DRM: a framed body, no boxes, no picture. VCA: input and output 0
-    // framed, input 3 and output 1 absent.
+    // framed, input 3 and output 1 absent; the square beside it, as the
+    // cursor is on the VCA but not its anchor, highlights nothing.
     {"DRM", kDrmAndVca, {{16, 96, B}, {63, 143, B}, {20, 100, G}, {59, 100, G}, {40, 130, G}}},
     {"VCA boxes", kDrmAndVca, {{180, 100, B}, {179, 102, G}, {180, 127, G}, {219, 100, B}, {219, 102, G}}},
     {"VCA beside the square", kDrmAndVca, {{219, 109, G}, {178, 107, G}, {230, 120, W}}},
@@ -334,8 +323,8 @@ class MainWindowTest : public QObject {
   void input_data() { AddRows(kInputRows); }
   void input() {
     QFETCH(InputRow, row);
-    MainWindow& main = FreshEditor({{0, 0, kOSC}, {10, 0, kOUT}, {10, 10, kSEQ}}, {{0, 0, 10, 0}});
-    PutCursor(main, row.from.x(), row.from.y());
+    MainWindow& main = FreshEditor(
+        {.modules = {{0, 0, kOSC}, {10, 0, kOUT}, {10, 10, kSEQ}}, .wires = {{0, 0, 10, 0}}, .cursor = row.from});
     MessageBoxCatcher catcher("&Discard");
     QCOMPARE(Observe([&] { Send(main, row.input); }), row.effect);
     PatchArea& area = *main.area;
@@ -347,7 +336,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(area.ConnectSourceOutput(), row.after.source);
     QCOMPARE(wired, row.after.wired);
     QCOMPARE(area.SelectedModule() != nullptr && area.SelectedModule()->editWindow != nullptr, row.after.window);
-    QCOMPARE(catcher.Texts(), row.after.boxes);
+    QCOMPARE(catcher.texts, row.after.boxes);
     // Whatever was used, the keyboard focus is back on the grid.
     QCOMPARE(QApplication::focusWidget(), Surface(main));
   }
@@ -355,7 +344,7 @@ class MainWindowTest : public QObject {
   void enablingRules_data() { AddRows(kPanelRows); }
   void enablingRules() {
     QFETCH(PanelRow, row);
-    MainWindow& main = FreshEditor(row.modules, row.wires);
+    MainWindow& main = FreshEditor(row.scene);
     main.area->SetSelectedController(0, 2047);
     main.area->SetSelectedController(1, -32768);
     main.area->SetSelectedController(2, 32767);
@@ -368,14 +357,16 @@ class MainWindowTest : public QObject {
   // buffer. Asked anyway (by message), the model's failure shows in a box
   // with its text and icon.
   void takenBuffers() {
-    MainWindow& main = FreshEditor({{3, 10, kDLY}, {6, 10, kFLA}, {9, 10, kDLY}, {12, 10, kFLA}, {15, 10, kDRM}});
+    MainWindow& main =
+        FreshEditor({.modules = {{3, 10, kDLY}, {6, 10, kFLA}, {9, 10, kDLY}, {12, 10, kFLA}, {15, 10, kDRM}}});
     CompareOffers(main, "+++++++.....+++++.++++++++++++++..++", "+++++++     +++++   +   +       ..++");
     MessageBoxCatcher catcher;
     Command(main, ModuleCommand(kDLY));
     QCOMPARE(
-        catcher.Texts(),
+        catcher.texts,
         QStringList{"Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed"});
-    QVERIFY(catcher.boxes[0].icon == QMessageBox::Critical && catcher.boxes[0].caption == "Error");
+    QCOMPARE(catcher.captions, QStringList{"Error"});
+    QCOMPARE(catcher.icons, QList{QMessageBox::Critical});
     QCOMPARE(main.area->GetSelectedType(), kNoModule);
   }
 
@@ -383,8 +374,7 @@ class MainWindowTest : public QObject {
   void modeSelector_data() { AddRows(kModeRows); }
   void modeSelector() {
     QFETCH(ModeRow, row);
-    MainWindow& main = FreshEditor({{0, 0, row.type}});
-    main.area->SetSelectedMode(row.from);
+    MainWindow& main = FreshEditor({.modules = {{0, 0, row.type}}, .mode = row.from});
     const intptr_t at = MakeLong(row.click.x(), row.click.y());
     QCOMPARE(Observe([&] { SendWindowMessage(main.window, kWmLButtonDown, 1, at); }), row.effect);
     QCOMPARE(main.area->GetSelectedMode(), row.to);
@@ -398,13 +388,7 @@ class MainWindowTest : public QObject {
   void painted_data() { AddRows(kPaintRows); }
   void painted() {
     QFETCH(PaintRow, row);
-    const Scene& scene = row.scene;
-    MainWindow& main = FreshEditor(scene.modules, scene.wires);
-    if (scene.mode >= 0) main.area->SetSelectedMode(scene.mode);
-    if (scene.source) PutCursor(main, scene.source->x(), scene.source->y());
-    if (scene.source) main.area->BeginConnection(0);
-    PutCursor(main, scene.cursor.x(), scene.cursor.y());
-    QApplication::processEvents();
+    MainWindow& main = FreshEditor(row.scene);
     const QImage painted = Surface(main)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto colour = [&](int32_t x, int32_t y) { return painted.pixel(x, y) & 0xFFFFFF; };
     int32_t dots = 0;

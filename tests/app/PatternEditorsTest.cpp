@@ -20,7 +20,7 @@ using namespace ModuleTypeId;
 // before its window is opened by the button.
 BlockModule& OpenOn(
     ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
-  MainWindow& main = FreshEditor({{0, 0, type}});
+  MainWindow& main = FreshEditor({.modules = {{0, 0, type}}});
   fill(*main.area->ModuleAt(0, 0));
   Click(Widget(main.editShowButton));
   return *main.area->ModuleAt(0, 0);
@@ -58,27 +58,20 @@ struct ScrollRow {
   QString label = Shown(to);
 };
 constexpr int32_t kVcaBar = -1, kSeqBar = -2;
+// Both kinds of bar move their values with the same rules: each request and
+// each clamp is tried once on one of them.
 const ScrollRow kScrollRows[] = {
     {"step: line up", 3, 5, kSbLineUp, 0, 4},
-    {"step: line up at the bottom", 3, -32768, kSbLineUp, 0, -32768},
-    {"step: line down", 0, 5, kSbLineDown, 0, 6},
     {"step: line down at the top", 15, 32767, kSbLineDown, 0, 32767},
     {"step: page up to the bottom", 3, -32750, kSbPageUp, 0, -32768},
-    {"step: page up", 3, 0, kSbPageUp, 0, -32},
-    {"step: page down to the top", 3, 32750, kSbPageDown, 0, 32767},
     {"step: page down", 15, 0, kSbPageDown, 0, 32},
-    {"step: thumb track", 0, 0, kSbThumbTrack, -1234, -1234},
+    {"step: thumb track to the bottom", 0, 9, kSbThumbTrack, -32768, -32768},
     {"step: thumb position", 3, 0, kSbThumbPosition, 32767, 32767},
-    {"step: thumb at the bottom", 3, 9, kSbThumbTrack, -32768, -32768},
     {"step: end of scroll", 3, 7, kSbEndScroll, 99, 7},
-    {"panel: page down to the top", kVcaBar, 32760, kSbPageDown, 0, 32767},
-    {"panel: page down", kVcaBar, 100, kSbPageDown, 0, 132},
     {"panel: line up at the bottom", kVcaBar, -32768, kSbLineUp, 0, -32768},
-    {"panel: line up", kVcaBar, 100, kSbLineUp, 0, 99},
-    {"panel: line down at the top", kVcaBar, 32767, kSbLineDown, 0, 32767},
     {"panel: line down", kVcaBar, 100, kSbLineDown, 0, 101},
-    {"panel: page up to the bottom", kVcaBar, -32760, kSbPageUp, 0, -32768},
     {"panel: page up", kVcaBar, 100, kSbPageUp, 0, 68},
+    {"panel: page down to the top", kVcaBar, 32760, kSbPageDown, 0, 32767},
     {"panel: thumb track", kVcaBar, 100, kSbThumbTrack, -5, -5},
     {"panel: thumb position", kVcaBar, 100, kSbThumbPosition, 1234, 1234},
     {"panel: end of scroll", kVcaBar, 100, kSbEndScroll, 777, 100},
@@ -86,15 +79,12 @@ const ScrollRow kScrollRows[] = {
     {"panel on a SEQ: -2048", kSeqBar, 0, kSbThumbTrack, -2048, -2048, "  -1"},
 };
 
-// What ends a module's window; nullptr: nothing, the window stays.
+// What ends a module's window (nullptr: nothing, the window stays); each
+// row is tried on a SEQ and on a DRM.
 struct EndRow {
   const char* name;
-  ModuleType type;
   void (*end)(MainWindow&);
 };
-void CloseByUser(MainWindow& main) { Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close(); }
-void Retype(MainWindow& main) { main.area->ReplaceSelected(kOSC); }
-void Delete(MainWindow& main) { main.area->ReplaceSelected(kNoModule); }
 void NewDiscarding(MainWindow& main) {
   MessageBoxCatcher discard("&Discard");
   Command(main, kCommandNew);
@@ -104,18 +94,12 @@ void LoadPatch(MainWindow& main) {
   main.area->LoadPatch(main.window);
 }
 const EndRow kEndRows[] = {
-    {"SEQ: Edit / Show again", kSEQ, nullptr},
-    {"SEQ: closed by the user", kSEQ, CloseByUser},
-    {"SEQ: retyped", kSEQ, Retype},
-    {"SEQ: deleted", kSEQ, Delete},
-    {"SEQ: File New", kSEQ, NewDiscarding},
-    {"SEQ: a patch loaded", kSEQ, LoadPatch},
-    {"DRM: Edit / Show again", kDRM, nullptr},
-    {"DRM: closed by the user", kDRM, CloseByUser},
-    {"DRM: retyped", kDRM, Retype},
-    {"DRM: deleted", kDRM, Delete},
-    {"DRM: File New", kDRM, NewDiscarding},
-    {"DRM: a patch loaded", kDRM, LoadPatch},
+    {"Edit / Show again", nullptr},
+    {"closed by the user", [](MainWindow& m) { Widget(m.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
+    {"retyped", [](MainWindow& m) { m.area->ReplaceSelected(kOSC); }},
+    {"deleted", [](MainWindow& m) { m.area->ReplaceSelected(kNoModule); }},
+    {"File New, discarding", NewDiscarding},
+    {"a patch loaded", LoadPatch},
 };
 
 }  // namespace
@@ -189,7 +173,7 @@ class PatternEditorsTest : public QObject {
     MainWindow& main = Editor();
     const BlockModule& seq = *sequencer;
     const bool panel = row.row < 0;
-    PutCursor(main, row.row == kVcaBar ? 10 : 0, 0);
+    PutCursor(main, {row.row == kVcaBar ? 10 : 0, 0});
     const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, row.row);
     if (panel) main.area->SetSelectedController(0, row.from);
     else DspMemory.Store(word, row.from);
@@ -216,7 +200,7 @@ class PatternEditorsTest : public QObject {
   void scrollBarsByMouse() {
     MainWindow& main = Editor();
     auto* panelBar = static_cast<QScrollBar*>(Widget(main.controllerBars[0]));
-    PutCursor(main, 10, 0);
+    PutCursor(main, {10, 0});
     main.area->SetSelectedController(0, 0);
     main.RefreshControlPanel();
     Click(panelBar, QPoint(panelBar->width() - 3, 10));
@@ -238,15 +222,16 @@ class PatternEditorsTest : public QObject {
   void oneWindowUntilTheModuleEnds() {
     QFETCH(EndRow, row);
     MainWindow& main = Editor();
-    OpenOn(row.type);
-    Click(Widget(main.editShowButton));
-    QCOMPARE(OpenEditWindows(), 1);
-    if (row.end == nullptr) return;
-    row.end(main);
-    QApplication::processEvents();
-    QCOMPARE(OpenEditWindows(), 0);
-    const BlockModule* still = main.area->ModuleAt(0, 0);
-    QVERIFY(still == nullptr || still->editWindow == nullptr);
+    for (ModuleType type : {kSEQ, kDRM}) {
+      OpenOn(type);
+      Click(Widget(main.editShowButton));
+      QVERIFY2(OpenEditWindows() == 1, TypeName(type));
+      if (row.end == nullptr) continue;
+      row.end(main);
+      QApplication::processEvents();
+      const BlockModule* still = main.area->ModuleAt(0, 0);
+      QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), TypeName(type));
+    }
   }
 };
 
