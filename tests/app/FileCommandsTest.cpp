@@ -22,14 +22,8 @@ using namespace ModuleTypeId;
 
 constexpr char kFilter[] = "Varnotek Files (*.PCH)\0*.pch\0";
 // A step of a row: a File command, or one of these.
-enum : uint32_t {
-  New = kCommandNew,
-  Open = kCommandOpen,
-  Save = kCommandSave,
-  SaveAs = kCommandSaveAs,
-  Exit = kCommandExit
-};
-enum : uint32_t { PlaceOsc = 1, DeleteOsc = 2, CloseBox = 3 };
+constexpr uint32_t New = kCommandNew, Open = kCommandOpen, Save = kCommandSave, SaveAs = kCommandSaveAs;
+enum : uint32_t { Exit = kCommandExit, PlaceOsc = 1, DeleteOsc = 2, CloseBox = 3 };
 
 // Answers each dialog with the next name of its script ("" cancels), and
 // remembers the name proposed and whether every record was whole: the

@@ -257,6 +257,7 @@ struct PaintRow {
   Scene scene;
   std::vector<Probe> probes;
   int32_t darkDots = -1;
+  QRect plain = {};  // shows nothing but the grid's light grey and dots
 };
 const PaintRow kPaintRows[] = {
     {"empty: the square hides nine dots",
@@ -282,6 +283,9 @@ const PaintRow kPaintRows[] = {
     {"DRM", kDrmAndVca, {{16, 96, B}, {63, 143, B}, {20, 100, G}, {59, 100, G}, {40, 130, G}}},
     {"VCA boxes", kDrmAndVca, {{180, 100, B}, {179, 102, G}, {180, 127, G}, {219, 100, B}, {219, 102, G}}},
     {"VCA beside the square", kDrmAndVca, {{219, 109, G}, {178, 107, G}, {230, 120, W}}},
+    // A module's name is written inside its body, whatever the font: the
+    // cells left of the VCA's name stay plain.
+    {"nothing left of the VCA", kDrmAndVca, {}, -1, {152, 100, 24, 12}},
     {"OSC waveform 2", kOscHighRange, {{648, 416, M}, {648, 436, M}, {648, 456, Y}, {648, 476, M}, {648, 496, M}}},
     {"OSC waveform 2: the rest", kOscHighRange, {{648, 516, M}, {668, 426, G}, {668, 446, G}, {668, 466, G}}},
     {"OSC waveform 2: right edge", kOscHighRange, {{668, 486, G}, {668, 506, G}, {668, 526, G}}},
@@ -300,6 +304,9 @@ class MainWindowTest : public QObject {
     MainWindow& main = Editor();
     // No sound device: one box, and the editor goes on.
     QCOMPARE(startUpBoxes, QStringList{"waveOutOpen failed, check WAVE-Output settings"});
+    // The program's icons, large and small, on the window.
+    const QList<QSize> iconSizes = Surface(main)->window()->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
     CompareOffers(main, "+++++++.....++++++++++++++++++++++++", "+++++++     +++++   +   +       ++++");
     ComparePanel(main, {.enabled = {"......", ".....", ".....", "....."},
                         .captions = QStringList(kControllerCount),
@@ -399,6 +406,9 @@ class MainWindowTest : public QObject {
       const QString seen = QString::asprintf("(%d, %d) is %06X", p.x, p.y, colour(p.x, p.y));
       QVERIFY2(colour(p.x, p.y) == p.colour, qPrintable(seen));
     }
+    for (int32_t x = row.plain.left(); x <= row.plain.right(); ++x)
+      for (int32_t y = row.plain.top(); y <= row.plain.bottom(); ++y)
+        QVERIFY2(colour(x, y) == G || colour(x, y) == D, qPrintable(QString::asprintf("(%d, %d)", x, y)));
   }
 };
 
