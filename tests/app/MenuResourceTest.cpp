@@ -19,10 +19,12 @@ std::string ScriptOf(const MenuResource& menu) {
   bool open = false;
   for (int32_t i = 0; i < menu.rowCount; ++i) {
     const MenuRow& row = menu.rows[i];
-    if (row.kind == MenuRowKind::Item) script << "    MENUITEM \"" << row.caption << "\", " << row.id << (row.startsGreyed ? ", GRAYED" : "") << '\n';
+    if (row.kind == MenuRowKind::Item)
+      script << "    MENUITEM \"" << row.caption << "\", " << row.id << (row.startsGreyed ? ", GRAYED" : "") << '\n';
     if (row.kind == MenuRowKind::Separator) script << "    MENUITEM SEPARATOR\n";
     if (row.kind != MenuRowKind::Popup) continue;
-    script << (open ? "  END\n" : "") << "  POPUP \"" << row.caption << '"' << (row.rightAligned ? ", HELP" : "") << "\n  BEGIN\n";
+    script << (open ? "  END\n" : "") << "  POPUP \"" << row.caption << '"' << (row.rightAligned ? ", HELP" : "")
+           << "\n  BEGIN\n";
     open = true;
   }
   script << (open ? "  END\n" : "") << "END\n";
@@ -33,7 +35,8 @@ TEST(MenuResourceTest, WindowsScriptMatchesTheShellsTable) {
   const std::string expected = ScriptOf(kMainMenu);
   const char* regenerate = std::getenv("VARNOTEK_REGENERATE");
   if (regenerate != nullptr && *regenerate == '1') std::ofstream(VARNOTEK_MENU_RC, std::ios::binary) << expected;
-  EXPECT_EQ(ReadWholeFile(VARNOTEK_MENU_RC), expected) << "run with VARNOTEK_REGENERATE=1 to write " << VARNOTEK_MENU_RC;
+  EXPECT_EQ(ReadWholeFile(VARNOTEK_MENU_RC), expected)
+      << "run with VARNOTEK_REGENERATE=1 to write " << VARNOTEK_MENU_RC;
 }
 
 }  // namespace

@@ -18,140 +18,219 @@ using namespace ModuleTypeId;
 
 // A module of the type at (0, 0) of an empty patch, selected; `fill` runs
 // before its window is opened by the button.
-BlockModule& OpenOn(ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
-  MainWindow& main = FreshEditor();
-  Place(main, 0, 0, type), fill(*main.area->ModuleAt(0, 0)), Click(Widget(main.editShowButton));
+BlockModule& OpenOn(
+    ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
+  MainWindow& main = FreshEditor({.modules = {{0, 0, type}}});
+  fill(*main.area->ModuleAt(0, 0));
+  Click(Widget(main.editShowButton));
   return *main.area->ModuleAt(0, 0);
 }
 
 int OpenEditWindows() {
   int open = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets()) open += widget->isVisible() && widget->windowTitle() == kEditWindowClass;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    open += widget->isVisible() && widget->windowTitle() == kEditWindowClass;
   return open;
 }
 
 int32_t StepWord(const BlockModule& module, int32_t i) { return module.dspBlock + BlockWord::kStep + i; }
 int32_t Initial(int32_t step) { return step * 2047 - 16000; }  // the steps the sequencer's window opens on
 QString Shown(int32_t value) { return QString::asprintf("  %+d", value); }
-uint8_t PatternByte(int32_t track, int32_t step) { return DrumPattern[DrumByteOffset(0, 0, track, step)].load(); }
+
+struct DrumRow {
+  const char* name;
+  int32_t track, step, x;
+};
+const DrumRow kDrumRows[] = {
+    {"track 0, step 0", 0, 0, 16},    {"track 1, step 7", 1, 7, 72},    {"track 2, step 8", 2, 8, 84},
+    {"track 3, step 31", 3, 31, 276}, {"track 0, step 32", 0, 32, 292}, {"track 1, step 63", 1, 63, 552},
+};
+
+// A request to a bar: a step bar of the window (row 0..15) moves its own
+// step; the panel's first bar (row -1: on a VCA at (10, 0); -2: on the SEQ,
+// its label in -16..15) controller 0 of the module there, in its DSP block
+// at once. The value moves by 1 or 32 or to the thumb, clamped to 16 bits.
+struct ScrollRow {
+  const char* name;
+  int32_t row, from;
+  uint32_t request;
+  int32_t thumb, to;
+  QString label = Shown(to);
+};
+constexpr int32_t kVcaBar = -1, kSeqBar = -2;
+// Both kinds of bar move their values with the same rules: each request and
+// each clamp is tried once on one of them.
+const ScrollRow kScrollRows[] = {
+    {"step: line up", 3, 5, kSbLineUp, 0, 4},
+    {"step: line down at the top", 15, 32767, kSbLineDown, 0, 32767},
+    {"step: page up to the bottom", 3, -32750, kSbPageUp, 0, -32768},
+    {"step: page down", 15, 0, kSbPageDown, 0, 32},
+    {"step: thumb track to the bottom", 0, 9, kSbThumbTrack, -32768, -32768},
+    {"step: thumb position", 3, 0, kSbThumbPosition, 32767, 32767},
+    {"step: end of scroll", 3, 7, kSbEndScroll, 99, 7},
+    {"panel: line up at the bottom", kVcaBar, -32768, kSbLineUp, 0, -32768},
+    {"panel: line down", kVcaBar, 100, kSbLineDown, 0, 101},
+    {"panel: page up", kVcaBar, 100, kSbPageUp, 0, 68},
+    {"panel: page down to the top", kVcaBar, 32760, kSbPageDown, 0, 32767},
+    {"panel: thumb track", kVcaBar, 100, kSbThumbTrack, -5, -5},
+    {"panel: thumb position", kVcaBar, 100, kSbThumbPosition, 1234, 1234},
+    {"panel: end of scroll", kVcaBar, 100, kSbEndScroll, 777, 100},
+    {"panel on a SEQ: the top", kSeqBar, 0, kSbThumbTrack, 32767, 32767, "  +15"},
+    {"panel on a SEQ: -2048", kSeqBar, 0, kSbThumbTrack, -2048, -2048, "  -1"},
+};
+
+// What ends a module's window (nullptr: nothing, the window stays); each
+// row is tried on a SEQ and on a DRM.
+struct EndRow {
+  const char* name;
+  void (*end)(MainWindow&);
+};
+void NewDiscarding(MainWindow& main) {
+  MessageBoxCatcher discard("&Discard");
+  Command(main, kCommandNew);
+}
+void LoadPatch(MainWindow& main) {
+  std::snprintf(main.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch");
+  main.area->LoadPatch(main.window);
+}
+const EndRow kEndRows[] = {
+    {"Edit / Show again", nullptr},
+    {"closed by the user", [](MainWindow& m) { Widget(m.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
+    {"retyped", [](MainWindow& m) { m.area->ReplaceSelected(kOSC); }},
+    {"deleted", [](MainWindow& m) { m.area->ReplaceSelected(kNoModule); }},
+    {"File New, discarding", NewDiscarding},
+    {"a patch loaded", LoadPatch},
+};
 
 }  // namespace
 
 class PatternEditorsTest : public QObject {
   Q_OBJECT
 
+  // Their windows stay open through the rows of the tests that follow.
+  BlockModule* drum = nullptr;
+  BlockModule* sequencer = nullptr;
+  QCheckBox* StepBox(int32_t track, int32_t step) {
+    return ControlWithId<QCheckBox>(drum->editWindow, 64 * track + step);
+  }
+
  private slots:
-  // Any byte above 0 shows as set; a click stores 1 or 0 in bank 0. First, on
-  // a fresh grid, so that the DRM takes block 0, which a wrong "no block" test refuses.
-  void drum() {
-    struct Case { int32_t track, step, x; };
-    const Case cases[] = {{0, 0, 16}, {1, 7, 72}, {2, 8, 84}, {3, 31, 276}, {0, 32, 292}, {1, 63, 552}};
-    BlockModule& drm = OpenOn(kDRM, [](const BlockModule&) {
+  // First, on a fresh grid, so that the DRM takes block 0, which a wrong "no
+  // block" test refuses. Any byte above 0 shows as set.
+  void drumWindow() {
+    drum = &OpenOn(kDRM, [](const BlockModule&) {
       for (int32_t i = 0; i < kDrumBankBytes; ++i) SetDrumByte(i, i == DrumByteOffset(0, 0, 2, 5) ? 7 : 0);
     });
-    QVERIFY(drm.dspBlock == 0 && drm.editWindow != nullptr && Widget(drm.editWindow)->window()->pos() == QPoint(64, 64));
-    QCOMPARE(Widget(drm.editWindow)->size(), QSize(640 - 8, 400 - 27));
-    const auto boxOf = [&](int32_t track, int32_t step) { return ControlWithId<QCheckBox>(drm.editWindow, 64 * track + step); };
-    QVERIFY(boxOf(2, 5)->isChecked() && !boxOf(2, 6)->isChecked());
-    for (const Case& c : cases) {
-      auto* box = boxOf(c.track, c.step);
-      QVERIFY(box != nullptr && box->geometry() == QRect(c.x, 32 + 64 * c.track + 16 * (c.step % 2), 16, 16));
-      const auto click = [&] { return Click(box, QPoint(8, 8)), PatternByte(c.track, c.step); };
-      QVERIFY(click() == 1 && click() == 0);
-    }
+    QCOMPARE(drum->dspBlock, 0);
+    QCOMPARE(Widget(drum->editWindow)->window()->pos(), QPoint(64, 64));
+    QCOMPARE(Widget(drum->editWindow)->size(), QSize(640 - 8, 400 - 27));
+    QVERIFY(StepBox(2, 5)->isChecked() && !StepBox(2, 6)->isChecked());
     // A command from a control that is no step box ("Edit / Show") stores
     // nothing, not even in the byte that its id would name as a step.
-    SetDrumByte(kEditShowId, 1), SendWindowMessage(drm.editWindow, kWmCommand, kEditShowId, Handle(Editor().editShowButton));
-    QVERIFY(GetDrumByte(kEditShowId) == 1);
+    SetDrumByte(kEditShowId, 1);
+    SendWindowMessage(drum->editWindow, kWmCommand, kEditShowId, Handle(Editor().editShowButton));
+    QCOMPARE(GetDrumByte(kEditShowId), 1);
     SetDrumByte(kEditShowId, 0);
   }
 
-  // The window shows the block's steps. A bar's request moves its value by
-  // 1 or 32 or to the thumb, clamped to 16 bits, and bar and label follow,
-  // with nothing repainted: a step bar of the window (row 0..15) its own
-  // step; the panel's first bar (row -1: on a VCA at (10, 0); -2: on the SEQ,
-  // its label in -16..15) controller 0 of the module there, in its DSP block at once.
-  void scrollBars() {
-    struct Case { int32_t row, from; uint32_t request; int32_t thumb, to; const char* label = nullptr; };
-    const Case cases[] = {
-        {3, 5, kSbLineUp, 0, 4},           {3, -32768, kSbLineUp, 0, -32768},    {0, 5, kSbLineDown, 0, 6},
-        {15, 32767, kSbLineDown, 0, 32767}, {3, -32750, kSbPageUp, 0, -32768},  {3, 0, kSbPageUp, 0, -32},
-        {3, 32750, kSbPageDown, 0, 32767}, {15, 0, kSbPageDown, 0, 32},         {0, 0, kSbThumbTrack, -1234, -1234},
-        {3, 0, kSbThumbPosition, 32767, 32767}, {3, 9, kSbThumbTrack, -32768, -32768}, {3, 7, kSbEndScroll, 99, 7},
-        {-1, 32760, kSbPageDown, 0, 32767}, {-1, 100, kSbPageDown, 0, 132}, {-1, -32768, kSbLineUp, 0, -32768}, {-1, 100, kSbLineUp, 0, 99},
-        {-1, 32767, kSbLineDown, 0, 32767}, {-1, 100, kSbLineDown, 0, 101}, {-1, -32760, kSbPageUp, 0, -32768}, {-1, 100, kSbPageUp, 0, 68},
-        {-1, 100, kSbThumbTrack, -5, -5}, {-1, 100, kSbThumbPosition, 1234, 1234}, {-1, 100, kSbEndScroll, 777, 100},
-        {-2, 0, kSbThumbTrack, 32767, 32767, "  +15"}, {-2, 0, kSbThumbTrack, -2048, -2048, "  -1"},
-    };
-    // A stray buffer word, as a former type may leave it, means nothing to a SEQ: its window opens.
-    BlockModule& seq = OpenOn(kSEQ, [](const BlockModule& m) {
+  // Steps alternate between an upper and a lower line; a click stores 1 or 0 in bank 0.
+  void drumSteps_data() { AddRows(kDrumRows); }
+  void drumSteps() {
+    QFETCH(DrumRow, row);
+    QCheckBox* box = StepBox(row.track, row.step);
+    QCOMPARE(box->geometry(), QRect(row.x, 32 + 64 * row.track + 16 * (row.step % 2), 16, 16));
+    Click(box, QPoint(8, 8));
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 1);
+    Click(box, QPoint(8, 8));
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 0);
+  }
+
+  // The window shows the block's steps. A stray buffer word, as a former
+  // type may leave it, means nothing to a SEQ: its window opens.
+  void sequencerWindow() {
+    sequencer = &OpenOn(kSEQ, [](const BlockModule& m) {
       for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
       DspMemory.Store(m.dspBlock + BlockWord::kBufferNumber, 7);
     });
-    QVERIFY(seq.editWindow != nullptr && Widget(seq.editWindow)->window()->pos() == QPoint(64, 64));
-    QCOMPARE(Widget(seq.editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
+    QVERIFY(sequencer->editWindow != nullptr);
+    QCOMPARE(Widget(sequencer->editWindow)->window()->pos(), QPoint(64, 64));
+    QCOMPARE(Widget(sequencer->editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
     for (int32_t i = 0; i < kSequencerSteps; ++i) {
-      auto* bar = ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + i);
-      QVERIFY(bar != nullptr && bar->geometry() == QRect(16, 16 + 20 * i, 320, 20) && bar->value() == Initial(i) && bar->minimum() == -32768);
-      QVERIFY(bar->maximum() == 32767 && Widget(seq.editControls[i])->geometry() == QRect(336, 16 + 20 * i, 72, 20) &&
-              Text(seq.editControls[i]) == Shown(Initial(i)));
+      auto* bar = ControlWithId<QScrollBar>(sequencer->editWindow, kFirstStepBarId + i);
+      QCOMPARE(bar->geometry(), QRect(16, 16 + 20 * i, 320, 20));
+      QCOMPARE(bar->value(), Initial(i));
+      QVERIFY(bar->minimum() == -32768 && bar->maximum() == 32767);
+      QCOMPARE(Widget(sequencer->editControls[i])->geometry(), QRect(336, 16 + 20 * i, 72, 20));
+      QCOMPARE(Text(sequencer->editControls[i]), Shown(Initial(i)));
     }
+    Editor().area->SetModuleAt(10, 0, kVCA);
+  }
+
+  // Nothing is repainted, and no other step moves.
+  void scrollBars_data() { AddRows(kScrollRows); }
+  void scrollBars() {
+    QFETCH(ScrollRow, row);
     MainWindow& main = Editor();
-    Place(main, 10, 0, kVCA);
-    for (const Case& c : cases) {
-      const bool panel = c.row < 0;
-      PutCursor(main, c.row == -1 ? 10 : 0, 0);
-      const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, c.row);
-      if (panel) main.area->SetSelectedController(0, c.from), main.RefreshControlPanel(); else DspMemory.Store(word, c.from);
-      auto* bar = panel ? static_cast<QScrollBar*>(Widget(main.controllerBars[0])) : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + c.row);
-      int32_t result = -1;
-      const Effect effect = Observe([&] {
-        result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, MakeLong(c.request, c.thumb), Handle(bar));
-      });
-      const QString label = Text(panel ? main.valueLabels[0] : seq.editControls[c.row]);
-      QVERIFY2(result == 0 && effect == kNoEffect && bar->value() == c.to && label == (c.label ? c.label : Shown(c.to)), RowName(cases, c));
-      QVERIFY2(DspMemory.Load(word) == c.to, RowName(cases, c));
-      for (int32_t i = 0; i < kSequencerSteps; ++i) QVERIFY2(DspMemory.Load(StepWord(seq, i)) == (i == c.row ? c.to : Initial(i)), RowName(cases, c));
-      if (!panel) DspMemory.Store(word, Initial(c.row));
-    }
-    // A real click on the right arrow of the panel's bar.
+    const BlockModule& seq = *sequencer;
+    const bool panel = row.row < 0;
+    PutCursor(main, {row.row == kVcaBar ? 10 : 0, 0});
+    const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, row.row);
+    if (panel) main.area->SetSelectedController(0, row.from);
+    else DspMemory.Store(word, row.from);
+    main.RefreshControlPanel();
+    WindowHandle bar =
+        panel ? main.controllerBars[0] : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + row.row);
+    int32_t result = -1;
+    const Effect effect = Observe([&] {
+      result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, MakeLong(row.request, row.thumb),
+                                 Handle(bar));
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(effect, kNoEffect);
+    QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.to);
+    QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[row.row]), row.label);
+    QCOMPARE(DspMemory.Load(word), row.to);
+    for (int32_t i = 0; i < kSequencerSteps; ++i)
+      if (i != row.row) QCOMPARE(DspMemory.Load(StepWord(seq, i)), Initial(i));
+    if (!panel) DspMemory.Store(word, Initial(row.row));
+  }
+
+  // Real mouse input: a click on the right arrow of the panel's bar, and a
+  // drag of step 5's thumb, which the step follows while the mouse moves.
+  void scrollBarsByMouse() {
+    MainWindow& main = Editor();
     auto* panelBar = static_cast<QScrollBar*>(Widget(main.controllerBars[0]));
-    PutCursor(main, 10, 0), main.area->SetSelectedController(0, 0), main.RefreshControlPanel();
+    PutCursor(main, {10, 0});
+    main.area->SetSelectedController(0, 0);
+    main.RefreshControlPanel();
     Click(panelBar, QPoint(panelBar->width() - 3, 10));
     QCOMPARE(main.area->GetSelectedController(0), 1);
-    // A real drag of step 5's thumb: the step follows while the mouse moves.
-    auto* bar = ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + 5);
-    DspMemory.Store(StepWord(seq, 5), 0), bar->setValue(0);
+    auto* bar = ControlWithId<QScrollBar>(sequencer->editWindow, kFirstStepBarId + 5);
+    DspMemory.Store(StepWord(*sequencer, 5), 0);
+    bar->setValue(0);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 10));
     const QPointF to(bar->width() / 2 + 60, 10);
     QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
-    QVERIFY2(DspMemory.Load(StepWord(seq, 5)) > 1000 && Text(seq.editControls[5]) == Shown(bar->value()), "thumb drag");
+    QVERIFY(DspMemory.Load(StepWord(*sequencer, 5)) > 1000);
+    QCOMPARE(Text(sequencer->editControls[5]), Shown(bar->value()));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
   }
 
+  // One window per module, until the module ends.
+  void oneWindowUntilTheModuleEnds_data() { AddRows(kEndRows); }
   void oneWindowUntilTheModuleEnds() {
-    struct Case { const char* name; void (*end)(MainWindow&); };  // end nullptr: the window stays
-    const Case cases[] = {
-        {"Edit / Show again", nullptr},
-        {"closed by the user", [](MainWindow& main) { Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
-        {"retyped", [](MainWindow& main) { main.area->ReplaceSelected(kOSC); }},
-        {"deleted", [](MainWindow& main) { main.area->ReplaceSelected(kNoModule); }},
-        {"File New, discarding the patch", [](MainWindow& main) { MessageBoxCatcher discard("&Discard"); Command(main, kCommandNew); }},
-        {"patch loaded", [](MainWindow& m) {
-           std::snprintf(m.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch"), m.area->LoadPatch(m.window);
-         }},
-    };
+    QFETCH(EndRow, row);
     MainWindow& main = Editor();
     for (ModuleType type : {kSEQ, kDRM}) {
-      for (const Case& c : cases) {
-        OpenOn(type), Click(Widget(main.editShowButton));
-        QVERIFY2(OpenEditWindows() == 1, c.name);
-        if (c.end == nullptr) continue;
-        c.end(main), QApplication::processEvents();
-        const BlockModule* still = main.area->ModuleAt(0, 0);
-        QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), c.name);
-      }
+      OpenOn(type);
+      Click(Widget(main.editShowButton));
+      QVERIFY2(OpenEditWindows() == 1, TypeName(type));
+      if (row.end == nullptr) continue;
+      row.end(main);
+      QApplication::processEvents();
+      const BlockModule* still = main.area->ModuleAt(0, 0);
+      QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), TypeName(type));
     }
   }
 };
