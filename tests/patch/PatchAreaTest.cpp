@@ -11,6 +11,7 @@
 namespace {
 
 using PatchAreaTest = PatchModelTest;
+using std::placeholders::_1;
 
 // One operation of the editor, named as a failure shows it.
 struct Op {
@@ -21,27 +22,13 @@ struct Op {
 std::string Args(int32_t a) { return "(" + std::to_string(a) + ")"; }
 std::string Args(int32_t a, int32_t b) { return "(" + std::to_string(a) + ", " + std::to_string(b) + ")"; }
 
-Op Select(int32_t c, int32_t r) {
-  return {"Select" + Args(c, r), [=](PatchArea& a) { return a.Select(c, r); }};
-}
-Op Move(int32_t c, int32_t r) {
-  return {"Move" + Args(c, r), [=](PatchArea& a) { return a.MoveSelected(c, r); }};
-}
-Op Replace(int32_t t) {
-  return {"Replace" + Args(t), [=](PatchArea& a) { return a.ReplaceSelected(t); }};
-}
-Op Begin(int32_t o) {
-  return {"Begin" + Args(o), [=](PatchArea& a) { return a.BeginConnection(o); }};
-}
-Op Complete(int32_t i) {
-  return {"Complete" + Args(i), [=](PatchArea& a) { return a.CompleteConnection(i); }};
-}
-Op Disconnect(int32_t i) {
-  return {"Disconnect" + Args(i), [=](PatchArea& a) { return a.DisconnectSelectedInput(i); }};
-}
-Op IsWired(int32_t i) {
-  return {"IsWired" + Args(i), [=](PatchArea& a) { return a.IsSelectedInputConnected(i); }};
-}
+Op Select(int32_t c, int32_t r) { return {"Select" + Args(c, r), std::bind(&PatchArea::Select, _1, c, r)}; }
+Op Move(int32_t c, int32_t r) { return {"Move" + Args(c, r), std::bind(&PatchArea::MoveSelected, _1, c, r)}; }
+Op Replace(int32_t t) { return {"Replace" + Args(t), std::bind(&PatchArea::ReplaceSelected, _1, t)}; }
+Op Begin(int32_t o) { return {"Begin" + Args(o), std::bind(&PatchArea::BeginConnection, _1, o)}; }
+Op Complete(int32_t i) { return {"Complete" + Args(i), std::bind(&PatchArea::CompleteConnection, _1, i)}; }
+Op Disconnect(int32_t i) { return {"Disconnect" + Args(i), std::bind(&PatchArea::DisconnectSelectedInput, _1, i)}; }
+Op IsWired(int32_t i) { return {"IsWired" + Args(i), std::bind(&PatchArea::IsSelectedInputConnected, _1, i)}; }
 
 // An arrow key pressed `times` times; the result is how often the cursor moved.
 Op Arrow(const char* name, int32_t (PatchArea::*key)(), int32_t times) {
@@ -67,15 +54,13 @@ void Press(PatchArea& area, std::span<const Step> steps) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.op.name);
     EXPECT_EQ(step.op.apply(area), step.result);
-    EXPECT_EQ(area.CursorX(), step.cursor.column);
-    EXPECT_EQ(area.CursorY(), step.cursor.row);
+    EXPECT_EQ(CursorOf(area), step.cursor);
   }
 }
 
 // The cell and output of the wire source the user chose; none is (-1, -1) -1.
 void ExpectWireSource(const PatchArea& area, Cell cell, int32_t output) {
-  EXPECT_EQ(area.ConnectSourceX(), cell.column);
-  EXPECT_EQ(area.ConnectSourceY(), cell.row);
+  EXPECT_EQ(Cell(area.ConnectSourceX(), area.ConnectSourceY()), cell);
   EXPECT_EQ(area.ConnectSourceOutput(), output);
 }
 
@@ -222,13 +207,11 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
       {.name = "type past the last", .column = 3, .row = 0, .type = 36},
       {.name = "negative type", .column = 3, .row = 0, .type = -1},
   };
-  for (const auto& row : refused) EXPECT_EQ(area.SetModuleAt(row.column, row.row, row.type), 0) << row.name;
+  for (const auto& cell : refused) EXPECT_EQ(area.SetModuleAt(cell.column, cell.row, cell.type), 0) << cell.name;
   // Retyping and deleting stay possible; deleting where nothing is anchored does nothing.
   EXPECT_EQ(CountModules(area), 13 * 7);
-  EXPECT_EQ(area.SetModuleAt(0, 0, kDLY), 1);
-  EXPECT_EQ(area.SetModuleAt(3, 0, kDRM), 1);
-  EXPECT_EQ(area.SetModuleAt(6, 0, kNoModule), 1);
-  EXPECT_EQ(area.SetModuleAt(6, 0, kNoModule), 1);
+  for (const auto& [column, type] : {std::pair{0, kDLY}, {3, kDRM}, {6, kNoModule}, {6, kNoModule}})
+    EXPECT_EQ(area.SetModuleAt(column, 0, type), 1) << column << " " << type;
   EXPECT_EQ(CountModules(area), 13 * 7 - 1);
   area.Select(3, 3);
   area.BeginConnection(0);
@@ -236,10 +219,9 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
   EXPECT_EQ(CountModules(area), 0);
   EXPECT_EQ(CountFreeBlocks(), kDspBlockCount);
   EXPECT_EQ(RenderListHead.load(), -1);
-  EXPECT_EQ(delayBufInUse[0], 0);
-  EXPECT_EQ(drumBufInUse, 0);
+  EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 0);
   EXPECT_EQ(area.ModuleCovering(2, 2), nullptr);
-  EXPECT_EQ(Cell(area.CursorX(), area.CursorY()), Cell(0, 0));
+  EXPECT_EQ(CursorOf(area), Cell(0, 0));
   ExpectWireSource(area, {-1, -1}, -1);
 }
 

@@ -3,6 +3,8 @@
 // capture of the messages shown and counts over the grid and the free list.
 #pragma once
 
+#include <ostream>
+
 #include "dsp/DspTestSupport.h"
 #include "patch/PatchArea.h"
 
@@ -19,7 +21,9 @@ int32_t CountFreeBlocks();
 struct Cell {
   int32_t column, row;
   bool operator==(const Cell&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, Cell c) { return out << c.column << "," << c.row; }
 };
+inline Cell CursorOf(const PatchArea& area) { return {area.CursorX(), area.CursorY()}; }
 
 // An output of one module wired to an input of another, as the editor does
 // it: through the selection.
