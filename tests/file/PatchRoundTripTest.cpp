@@ -95,6 +95,35 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch: the file name is too long"});
 }
 
+// Only a file that loads counts as opened. One that cannot be read gives the
+// earlier binding back; one with a load error leaves the patch bound to no
+// file, so that Save asks for a name.
+TEST_F(PatchRoundTripTest, OpenChosenFileSaysWhetherTheFileOpened) {
+  const TemporaryFolder folder;
+  const std::string before = folder.path + "/before.pch", chosen = folder.path + "/chosen.pch";
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no such file
+    int32_t result;
+    std::string boundTo;
+  } rows[] = {
+      {.name = "a patch", .text = "FILETYPE PCH\n", .result = 1, .boundTo = chosen},
+      {.name = "a load error", .text = "PATCHSIZE 99,24\n", .result = 0, .boundTo = ""},
+      {.name = "no such file", .text = nullptr, .result = 0, .boundTo = before},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::remove(chosen.c_str());
+    if (row.text != nullptr) std::ofstream(chosen) << row.text;
+    PatchArea area;
+    SetPath(area, before);
+    const FileBinding binding = area.Binding();
+    SetPath(area, chosen);
+    EXPECT_EQ(area.OpenChosenFile(&ownerWindow, binding), row.result);
+    EXPECT_EQ(std::string(area.filePath), row.boundTo);
+  }
+}
+
 #if defined(_WIN32)
 // Replacing by a move ignores the read-only attribute: it is checked first,
 // and the file is refused as a plain write would be.

@@ -201,12 +201,19 @@ TEST_F(BlockModuleTest, OnlyPatternModulesOpenOneEditWindowClosedOnRetype) {
   destroyWindowHandler = [](WindowHandle window) { destroyedWindows.push_back(window); };
   openPatternEditWindow = [](BlockModule& m, WindowHandle) { m.editWindow = &fakeWindows[openedWindows++]; };
   int parent = 0;
+  for (ModuleType type = 1; type < kModuleTypeCount; ++type) {
+    BlockModule module(type);
+    module.OpenEditWindow(&parent);
+    EXPECT_EQ(module.editWindow != nullptr, type == kSEQ || type == kDRM) << type;
+  }
+  destroyedWindows.clear();
+  openedWindows = 0;
+  messages.shown.clear();
   BlockModule seq(kSEQ), drm(kDRM), osc(kOSC);
   for (BlockModule* m : {&seq, &seq, &drm, &osc}) m->OpenEditWindow(&parent);
   seq.SetBlockType(kVCA);
   EXPECT_EQ(seq.editWindow, nullptr);
   EXPECT_EQ(drm.editWindow, &fakeWindows[1]);
-  EXPECT_EQ(osc.editWindow, nullptr);
   EXPECT_EQ(destroyedWindows, std::vector<WindowHandle>{&fakeWindows[0]});
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"VARNOTEK: InternalError in BlockModule::OpenEditWindow()"});
   EXPECT_EQ(messages.shown[0].owner, &parent);

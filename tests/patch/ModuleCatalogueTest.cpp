@@ -52,6 +52,8 @@ TEST(ModuleCatalogue, PanelOffersLabelledElements) {
       {.name = "ENV wire replaces", .type = kENV, .controller = 4, .unwired = true, .wired = false},
       {.name = "OUT captioned input", .type = kOUT, .controller = 5, .unwired = true, .wired = true},
       {.name = "MIX empty caption", .type = kMIX, .controller = 1, .unwired = true, .wired = true},
+      {.name = "past the last", .type = kOSC, .controller = kControllerCount, .unwired = false, .wired = false},
+      {.name = "negative", .type = kOSC, .controller = -1, .unwired = false, .wired = false},
   };
   for (const auto& row : controllers) {
     SCOPED_TRACE(row.name);
