@@ -50,7 +50,7 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     EXPECT_TRUE(DelayBufAvailable() && DRMBufferAvailable());
     EXPECT_EQ(delayBufInUse[0], 0);
     EXPECT_TRUE(DrumPatternIsClear());
-    EXPECT_EQ(CursorOf(area), Cell(0, 0));
+    EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
     EXPECT_EQ(area.ConnectSourceOutput(), -1);
   }
   EXPECT_GE(fixtures, 61);

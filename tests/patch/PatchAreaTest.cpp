@@ -60,7 +60,7 @@ void Press(PatchArea& area, std::span<const Step> steps) {
 
 // The cell and output of the wire source the user chose; none is (-1, -1) -1.
 void ExpectWireSource(const PatchArea& area, Cell cell, int32_t output) {
-  EXPECT_EQ(Cell(area.ConnectSourceX(), area.ConnectSourceY()), cell);
+  EXPECT_EQ((Cell{area.ConnectSourceX(), area.ConnectSourceY()}), cell);
   EXPECT_EQ(area.ConnectSourceOutput(), output);
 }
 
@@ -106,7 +106,7 @@ TEST_F(PatchAreaTest, TitleCursorSelectAndMove) {
   Press(area, moves);
   const BlockModule* vca = area.ModuleAt(7, 8);
   ASSERT_NE(vca, nullptr);
-  EXPECT_EQ(Cell(vca->posX, vca->posY), Cell(7, 8));
+  EXPECT_EQ((Cell{vca->posX, vca->posY}), (Cell{7, 8}));
   EXPECT_EQ(vca->type, kVCA);
   EXPECT_EQ(CountModules(area), 2);
   EXPECT_EQ(area.ModuleCovering(9, 10), vca);
@@ -141,7 +141,7 @@ TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
   Press(area, complete);
   const BlockModule *osc = area.ModuleAt(1, 5), *out = area.ModuleAt(4, 0);
   EXPECT_EQ(Word(out->dspBlock + kInput + 2), osc->dspBlock + kOutput + 4);
-  EXPECT_EQ(Cell(out->inputSourceX[2], out->inputSourceY[2]), Cell(1, 5));
+  EXPECT_EQ((Cell{out->inputSourceX[2], out->inputSourceY[2]}), (Cell{1, 5}));
   EXPECT_EQ(out->inputSourceOutput[2], 4);
   EXPECT_EQ(out->inputSource[2], osc);
   EXPECT_EQ(Word(out->dspBlock + kInput), out->dspBlock + kZeroSlot);
@@ -221,7 +221,7 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
   EXPECT_EQ(RenderListHead.load(), -1);
   EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 0);
   EXPECT_EQ(area.ModuleCovering(2, 2), nullptr);
-  EXPECT_EQ(CursorOf(area), Cell(0, 0));
+  EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
   ExpectWireSource(area, {-1, -1}, -1);
 }
 
