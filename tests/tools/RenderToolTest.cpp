@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "patch/PatchArea.h"
 #include "support/TestFiles.h"
 #include "tools/RenderOptions.h"
 
@@ -147,7 +147,7 @@ TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
   const struct {
     const char* name;
     std::string prefix = "";
-    const char* arguments;
+    std::string arguments;
     int status = 0;
     const char* stderrIs = nullptr;
     const char* stderrHolds = "";
@@ -212,6 +212,12 @@ TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
        .arguments = "/proc/self/mem %F/out.wav",
        .status = 1,
        .stderrHolds = "Input/output error",
+       .check = kNoOutput},
+      {.name = "patch path too long",
+       .prefix = "echo hello >%F/p.pch;",
+       .arguments = "%F" + std::string(kFilePathSize, '/') + "p.pch %F/out.wav",
+       .status = 1,
+       .stderrHolds = "patch file path is too long",
        .check = kNoOutput},
       {.name = "not a patch",
        .prefix = "echo hello >%F/p.pch;",
