@@ -5,25 +5,27 @@
 #include "audio/AudioOutput.h"
 #include "dsp/StepKinds.h"
 
-TestPatch BuildTestPatch() {
-  const TestPatch patch{MakeBlock(Opcode::kADD, {32767, 20000}, {1, 2, 3, 4}),  // the sum of its own controllers 1..4
-                        MakeBlock(Opcode::kOscillatorFirst + 2, {20437, 0, 0, 30000}, {35, 35, 3}),
-                        MakeBlock(Opcode::kOscillatorFirst + 5, {26000, 0, 0, 12000}, {35, 35, 3}),
-                        MakeBlock(Opcode::kOUT, {0, 26000, 0, 0, 26000, 24000})};
-  Wire(patch.out, 0, patch.constant, 0), Wire(patch.out, 3, patch.saw, 0), Wire(patch.out, 4, patch.noise, 0);
-  return patch;
+void StartTestPatch() {
+  ResetEngine();
+  const int32_t constant = MakeBlock(Opcode::kADD, {32767, 20000}, {1, 2, 3, 4});  // the sum of its controllers 1..4
+  const int32_t saw = MakeBlock(Opcode::kOscillatorFirst + 2, {20437, 0, 0, 30000}, {35, 35, 3});
+  const int32_t noise = MakeBlock(Opcode::kOscillatorFirst + 5, {26000, 0, 0, 12000}, {35, 35, 3});
+  const int32_t out = MakeBlock(Opcode::kOUT, {0, 26000, 0, 0, 26000, 24000});
+  Wire(out, 0, constant, 0);
+  Wire(out, 3, saw, 0);
+  Wire(out, 4, noise, 0);
 }
 
 std::vector<int16_t> ReferenceRender(int32_t frames) {
-  ResetEngine(), BuildTestPatch();
+  StartTestPatch();
   const std::vector<int16_t> samples = Render(frames);
-  ResetEngine(), BuildTestPatch();
+  StartTestPatch();
   return samples;
 }
 
 uint32_t FakeWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* notify) {
   std::lock_guard lock(mutex_);
-  ++openCalls_;
+  ++calls_.open;
   format_ = format;
   if (openResult != kWaveOk) return openResult;
   notify_ = notify;
@@ -33,11 +35,27 @@ uint32_t FakeWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* notify)
   return kWaveOk;
 }
 
+uint32_t FakeWaveOut::PrepareHeader(WaveHeader* header) {
+  std::lock_guard lock(mutex_);
+  ++calls_.prepare;
+  header->flags |= kHeaderPrepared;
+  return kWaveOk;
+}
+
+uint32_t FakeWaveOut::UnprepareHeader(WaveHeader* header) {
+  std::lock_guard lock(mutex_);
+  ++calls_.unprepare;
+  header->flags &= ~kHeaderPrepared;
+  return kWaveOk;
+}
+
 uint32_t FakeWaveOut::Write(WaveHeader* header) {
   std::lock_guard lock(mutex_);
   const auto* samples = reinterpret_cast<const int16_t*>(header->data);
-  writes_.push_back({static_cast<int32_t>(header - waveHeaders), {samples, samples + header->bufferLength / sizeof(int16_t)},
-                     header->bufferLength, header->flags});
+  writes_.push_back({.ring = static_cast<int32_t>(header - waveHeaders),
+                     .samples = {samples, samples + header->bufferLength / sizeof(int16_t)},
+                     .bufferLength = header->bufferLength,
+                     .flags = header->flags});
   header->flags |= kHeaderInQueue;
   queued_.push_back(header);
   changed_.notify_all();
@@ -47,7 +65,7 @@ uint32_t FakeWaveOut::Write(WaveHeader* header) {
 void FakeWaveOut::Close() {
   {
     std::lock_guard lock(mutex_);
-    ++closeCalls_;
+    ++calls_.close;
     stopping_ = true;
     queued_.clear();
     changed_.notify_all();
@@ -55,9 +73,25 @@ void FakeWaveOut::Close() {
   if (player_.joinable()) player_.join();
 }
 
+void FakeWaveOut::Allow(int32_t buffers) {
+  std::lock_guard lock(mutex_);
+  credits_ += buffers;
+  changed_.notify_all();
+}
+
 bool FakeWaveOut::WaitForWrites(size_t count) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return writes_.size() >= count; });
+}
+
+std::vector<FakeWaveOut::Written> FakeWaveOut::Writes() {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+FakeWaveOut::Calls FakeWaveOut::CallsSoFar() {
+  std::lock_guard lock(mutex_);
+  return calls_;
 }
 
 void FakeWaveOut::PlayLoop() {

@@ -11,20 +11,27 @@
 #include "audio/WaveOutDevice.h"
 #include "dsp/DspTestSupport.h"
 
-// A patch whose frames are never all zero: the left channel holds a constant
-// from an ADD, the right one a sawtooth plus a noise oscillator, so frame
-// order and continuity show in every buffer.
-struct TestPatch { int32_t constant, saw, noise, out; };
-TestPatch BuildTestPatch();
+// A fresh engine holding a patch whose frames are never all zero: the left
+// channel holds a constant from an ADD, the right one a sawtooth plus a noise
+// oscillator, so frame order and continuity show in every buffer.
+void StartTestPatch();
 
-// Renders `frames` frames of BuildTestPatch from a fresh engine, then leaves
-// the engine fresh with the same patch built again.
+// Renders `frames` frames of the test patch, then starts it afresh.
 std::vector<int16_t> ReferenceRender(int32_t frames);
 
 class FakeWaveOut final : public WaveOutDevice {
  public:
-  // The ring's index into waveHeaders, the samples, and length and flags as the ring left them before Prepare.
-  struct Written { int32_t ring; std::vector<int16_t> samples; uint32_t bufferLength, flags; };
+  // A write as the device received it: the ring's index into waveHeaders,
+  // the samples, and length and flags as the ring left them.
+  struct Written {
+    int32_t ring;
+    std::vector<int16_t> samples;
+    uint32_t bufferLength, flags;
+  };
+  struct Calls {
+    int32_t open = 0, prepare = 0, unprepare = 0, close = 0;
+    bool operator==(const Calls&) const = default;
+  };
 
   // A paced device finishes a buffer only when Allow grants it; an unpaced
   // one plays as fast as its thread runs.
@@ -34,20 +41,19 @@ class FakeWaveOut final : public WaveOutDevice {
   uint32_t openResult = kWaveOk;
 
   uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) override;
-  uint32_t PrepareHeader(WaveHeader* header) override { std::lock_guard lock(mutex_); ++prepareCalls_; header->flags |= kHeaderPrepared; return kWaveOk; }
+  uint32_t PrepareHeader(WaveHeader* header) override;
   uint32_t Write(WaveHeader* header) override;
-  uint32_t UnprepareHeader(WaveHeader* header) override { std::lock_guard lock(mutex_); ++unprepareCalls_; header->flags &= ~kHeaderPrepared; return kWaveOk; }
+  uint32_t UnprepareHeader(WaveHeader* header) override;
   void Close() override;
 
-  void Allow(int32_t buffers) { std::lock_guard lock(mutex_); credits_ += buffers; changed_.notify_all(); }
+  void Allow(int32_t buffers);
   // Waits (with a generous bound, so a broken ring fails instead of hanging)
   // until `count` writes have arrived.
   bool WaitForWrites(size_t count);
-  std::vector<Written> Writes() { std::lock_guard lock(mutex_); return writes_; }
-  size_t WriteCount() { std::lock_guard lock(mutex_); return writes_.size(); }
+  std::vector<Written> Writes();
+  size_t WriteCount() { return Writes().size(); }
   WaveFormat openedFormat() const { return format_; }
-  // Open, PrepareHeader, UnprepareHeader and Close calls so far.
-  std::vector<int32_t> Calls() { std::lock_guard lock(mutex_); return {openCalls_, prepareCalls_, unprepareCalls_, closeCalls_}; }
+  Calls CallsSoFar();
 
  private:
   void PlayLoop();
@@ -57,9 +63,14 @@ class FakeWaveOut final : public WaveOutDevice {
   std::condition_variable changed_;
   std::deque<WaveHeader*> queued_;
   std::vector<Written> writes_;
-  int32_t credits_ = 0, openCalls_ = 0, prepareCalls_ = 0, unprepareCalls_ = 0, closeCalls_ = 0;
+  Calls calls_;
+  int32_t credits_ = 0;
   bool stopping_ = false;
   WaveFormat format_{};
   ThreadMessageQueue* notify_ = nullptr;
   std::thread player_;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const FakeWaveOut::Calls& c) {
+  return out << "open " << c.open << " prepare " << c.prepare << " unprepare " << c.unprepare << " close " << c.close;
+}

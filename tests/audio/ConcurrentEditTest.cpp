@@ -15,10 +15,12 @@ namespace {
 
 using namespace BlockWord;
 
-constexpr int32_t kOpcodes[] = {2, 4, 5, 6, 12, 13, 14, 15, 16, 17, 20, 24, 32, 33, 34, 35,
-                                37, 38, 39, 40, 41, 42, 43, 44, 45, 18, 3};
+constexpr int32_t kOpcodes[] = {2,  4,  5,  6,  12, 13, 14, 15, 16, 17, 20, 24, 32, 33,
+                                34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 18, 3};
 
-struct LiveBlock { int32_t block, opcode; };
+struct LiveBlock {
+  int32_t block, opcode;
+};
 
 class Editor {
  public:
@@ -26,19 +28,18 @@ class Editor {
 
   void EditOnce() {
     const int32_t action = Pick(10);
-    if (live_.empty() || (action == 0 && live_.size() < 48)) return Insert();
+    if (live_.empty() || action == 0 || action == 9) return Insert();
     LiveBlock& target = live_[Pick(static_cast<int32_t>(live_.size()))];
-    switch (action) {
-      case 1: case 2: case 3: return DspMemory.Store(target.block + kController + Pick(6), Value());
-      case 4: case 5: return Wire(target);
-      case 6: return Retype(target, Opcode());
-      case 7: if (live_.size() > 4) Delete(static_cast<size_t>(&target - live_.data())); return;
-      case 8: return SetDrumByte(DrumByteOffset(0, 0, Pick(4), Pick(64)), Pick(2));
-      default: return Insert();
-    }
+    if (action <= 3) return DspMemory.Store(target.block + kController + Pick(6), Value());
+    if (action <= 5) return Wire(target);
+    if (action == 6) return Retype(target, Opcode());
+    if (action == 7 && live_.size() > 4) return Delete(static_cast<size_t>(&target - live_.data()));
+    if (action == 8) SetDrumByte(DrumByteOffset(0, 0, Pick(4), Pick(64)), Pick(2));
   }
 
-  void DeleteAll() { while (!live_.empty()) Delete(live_.size() - 1); }
+  void DeleteAll() {
+    while (!live_.empty()) Delete(live_.size() - 1);
+  }
 
  private:
   int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random_); }
@@ -51,10 +52,12 @@ class Editor {
   void WriteBody(int32_t block, int32_t& opcode) {
     const bool delay = TakesDelayBuffer(opcode);
     if (delay || opcode == 17) {
-      if (delay ? DelayBufAvailable() : DRMBufferAvailable()) DspMemory.Store(block + kBufferNumber, delay ? ReserveDelayBuf() : ReserveDRMBuffer());
+      if (delay ? DelayBufAvailable() : DRMBufferAvailable())
+        DspMemory.Store(block + kBufferNumber, delay ? ReserveDelayBuf() : ReserveDRMBuffer());
       else opcode = 4;
     }
-    for (int32_t i = 0; i < kInputCount; ++i) DspMemory.Store(block + kInput + i, block + (Pick(2) ? i + 1 : kZeroSlot));
+    for (int32_t i = 0; i < kInputCount; ++i)
+      DspMemory.Store(block + kInput + i, block + (Pick(2) ? i + 1 : kZeroSlot));
     for (int32_t c = 0; c < kControllerCount; ++c) DspMemory.Store(block + kController + c, Value());
     DspMemory.Store(block + kRangeShift, Pick(2) * 8);
     SetOpcode(block, opcode);  // last: publishes the block's words
@@ -75,7 +78,8 @@ class Editor {
 
   void Wire(const LiveBlock& target) {
     const int32_t input = Pick(kInputCount), source = live_[Pick(static_cast<int32_t>(live_.size()))].block;
-    DspMemory.Store(target.block + kInput + input, Pick(4) == 0 ? target.block + kZeroSlot : source + kOutput + Pick(kOutputCount));
+    DspMemory.Store(target.block + kInput + input,
+                    Pick(4) == 0 ? target.block + kZeroSlot : source + kOutput + Pick(kOutputCount));
   }
 
   void Retype(LiveBlock& target, int32_t opcode) {
@@ -99,7 +103,7 @@ class Editor {
 };
 
 TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
-  ResetEngine(), BuildTestPatch();
+  StartTestPatch();
   FakeWaveOut device{false};
   SetWaveOutDevice(&device);
   StartAudio(nullptr);
@@ -111,7 +115,9 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   constexpr int32_t kMinimumEdits = 20000;
   // A ring that stops turning ends the edits after a bound, and fails below.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (int32_t edits = 0; edits < kMinimumEdits || (device.WriteCount() < kBuffers && std::chrono::steady_clock::now() < deadline); ++edits)
+  for (int32_t edits = 0;
+       edits < kMinimumEdits || (device.WriteCount() < kBuffers && std::chrono::steady_clock::now() < deadline);
+       ++edits)
     editor.EditOnce();
   editor.DeleteAll();
   StopAudio();

@@ -15,7 +15,10 @@
 
 namespace {
 
-struct Frame { int16_t left, right; bool operator==(const Frame&) const = default; };
+struct Frame {
+  int16_t left, right;
+  bool operator==(const Frame&) const = default;
+};
 
 // The file device is not paced in real time, so the stream plays silence
 // whenever it runs ahead of the ring, and the file fills with it fast; the
@@ -32,7 +35,9 @@ void AppendSoundingFrames(const std::string& path, long& offset, std::vector<Fra
   size_t count;
   while (offset < end && (count = std::fread(chunk.data(), sizeof(Frame), chunk.size(), file)) > 0) {
     offset += static_cast<long>(count * sizeof(Frame));
-    std::copy_if(chunk.begin(), chunk.begin() + count, std::back_inserter(sounding), [](Frame f) { return f != Frame{0, 0}; });
+    std::copy_if(chunk.begin(), chunk.begin() + count, std::back_inserter(sounding), [](Frame f) {
+      return f != Frame{0, 0};
+    });
   }
   std::fclose(file);
 }
@@ -71,18 +76,21 @@ TEST(DeviceCaptureTest, PlayedBytesEqualTheOfflineRender) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   long offset = 0;
   std::vector<Frame> played;
-  while (played.size() < kBuffers * kFramesPerBuffer && offset < kMostBytes && std::chrono::steady_clock::now() < deadline) {
+  while (played.size() < kBuffers * kFramesPerBuffer && offset < kMostBytes &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     AppendSoundingFrames(capture, offset, played);
   }
-  StopAudio(), SetWaveOutDevice(nullptr);
+  StopAudio();
+  SetWaveOutDevice(nullptr);
   EXPECT_TRUE(messages.Texts().empty());
   AppendSoundingFrames(capture, offset, played);
   ASSERT_GE(played.size(), kBuffers * kFramesPerBuffer) << "after " << offset << " bytes played";
 
   const std::string offline = folder.path + "/offline.raw";
-  const std::string command = std::string("'") + VARNOTEK_RENDER + "' --frames " + std::to_string(played.size() + 4 * kFramesPerBuffer) +
-                              " '" VARNOTEK_CAPTURE_PATCH "' '" + offline + "'";
+  const std::string command = std::string("'") + VARNOTEK_RENDER + "' --frames " +
+                              std::to_string(played.size() + 4 * kFramesPerBuffer) + " '" VARNOTEK_CAPTURE_PATCH "' '" +
+                              offline + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   long renderedOffset = 0;
   std::vector<Frame> rendered;
@@ -104,8 +112,7 @@ TEST(DeviceCaptureDeathTest, ExitingWhileAudioPlaysEndsCleanly) {
   UseFileCaptureDevice(folder.path, capture);
   EXPECT_EXIT(
       {
-        ResetEngine();
-        BuildTestPatch();
+        StartTestPatch();
         SetWaveOutDevice(DefaultWaveOutDevice());
         StartAudio(nullptr);
         if (waveDevice == nullptr) std::_Exit(3);

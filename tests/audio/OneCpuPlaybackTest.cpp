@@ -45,7 +45,7 @@ struct OneCpu {
 
 TEST(OneCpuPlaybackTest, RingKeepsTurningWhilePostersShareTheCpu) {
   if (!MayUseRealTimePriority()) GTEST_SKIP() << "this process may not use SCHED_FIFO; nothing to test";
-  ResetEngine(), BuildTestPatch();
+  StartTestPatch();
   FakeWaveOut device(false);
   SetWaveOutDevice(&device);
   {

@@ -4,7 +4,6 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
-#include <tuple>
 
 #include "AudioTestSupport.h"
 #include "audio/AudioOutput.h"
@@ -12,6 +11,7 @@
 
 namespace {
 
+using Calls = FakeWaveOut::Calls;
 constexpr size_t kBufferSamples = kFramesPerBuffer * kChannels;
 
 std::vector<int16_t> Frames(const std::vector<int16_t>& all, int32_t buffer) {
@@ -28,10 +28,21 @@ bool WaitForNextBuffer(int32_t expected) {
   return true;
 }
 
+// The noise source after `frames` frames from program start.
+NoiseGenerator NoiseAfter(int32_t frames) {
+  NoiseGenerator noise;
+  for (int32_t frame = 0; frame < frames; ++frame) noise.Advance();
+  return noise;
+}
+
 class PlaybackRingTest : public ::testing::Test {
  protected:
   void SetUp() override { SetWaveOutDevice(&device); }
-  void TearDown() override { StopAudio(), SetWaveOutDevice(nullptr), SetMemoryBlockAllocator(DefaultMemoryBlockAllocator()); }
+  void TearDown() override {
+    StopAudio();
+    SetWaveOutDevice(nullptr);
+    SetMemoryBlockAllocator(DefaultMemoryBlockAllocator());
+  }
   FakeWaveOut device{true};
 };
 
@@ -45,17 +56,24 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
   ASSERT_TRUE(device.WaitForWrites(3));
 
   const WaveFormat f = device.openedFormat();
-  EXPECT_EQ(std::tie(f.formatTag, f.channels, f.samplesPerSecond, f.averageBytesPerSecond, f.blockAlign, f.bitsPerSample, f.extraSize),
-            std::make_tuple(1, 2, 44100u, 176400u, 4, 16, 0));
+  EXPECT_EQ(f.formatTag, 1);
+  EXPECT_EQ(f.channels, 2);
+  EXPECT_EQ(f.samplesPerSecond, 44100u);
+  EXPECT_EQ(f.averageBytesPerSecond, 176400u);
+  EXPECT_EQ(f.blockAlign, 4);
+  EXPECT_EQ(f.bitsPerSample, 16);
+  EXPECT_EQ(f.extraSize, 0);
   const auto writes = device.Writes();
   ASSERT_EQ(writes.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
-    // Flags 0 from the ring, then prepared.
-    EXPECT_EQ(std::tie(writes[i].ring, writes[i].bufferLength, writes[i].flags), std::make_tuple(i, kMemoryBlockBytes, kHeaderPrepared));
+    SCOPED_TRACE(i);
+    EXPECT_EQ(writes[i].ring, i);
+    EXPECT_EQ(writes[i].bufferLength, kMemoryBlockBytes);
+    EXPECT_EQ(writes[i].flags, kHeaderPrepared);  // 0 from the ring, then prepared
     EXPECT_EQ(waveHeaders[i].data, reinterpret_cast<char*>(memoryBlocks[i]));
-    EXPECT_EQ(writes[i].samples, Frames(reference, i)) << i;
+    EXPECT_EQ(writes[i].samples, Frames(reference, i));
   }
-  EXPECT_EQ(device.Calls(), (std::vector<int32_t>{1, 3, 0, 0}));
+  EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 3, .unprepare = 0, .close = 0}));
   EXPECT_EQ(nextBuffer.load(), 0);
 
   for (int32_t n = 0; n < kNotices; ++n) {
@@ -64,15 +82,17 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
     // not post those whose parameters are pointers, such as WM_CREATE. The
     // queue is in order: the real notice comes after these.
     if (n == 1) {
-      for (uint32_t message : {kWaveOutOpen, kWaveOutClose, 0x0400u, 0x0113u, 958u}) ASSERT_TRUE(playbackMessages.Post({message, 0, 0}));
+      for (uint32_t message : {kWaveOutOpen, kWaveOutClose, 0x0400u, 0x0113u, 958u})
+        ASSERT_TRUE(playbackMessages.Post({message, 0, 0}));
     }
     device.Allow(1);
     ASSERT_TRUE(device.WaitForWrites(4 + n));
     ASSERT_TRUE(WaitForNextBuffer((n + 1) % 3));
     const auto now = device.Writes();
     ASSERT_EQ(now.size(), static_cast<size_t>(4 + n));
-    EXPECT_EQ(std::tie(now.back().ring, now.back().samples), std::make_tuple(n % 3, Frames(reference, 3 + n)));
-    EXPECT_EQ(device.Calls()[2], n + 1);
+    EXPECT_EQ(now.back().ring, n % 3);
+    EXPECT_EQ(now.back().samples, Frames(reference, 3 + n));
+    EXPECT_EQ(device.CallsSoFar().unprepare, n + 1);
   }
 }
 
@@ -84,29 +104,32 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   device.Allow(5);
   ASSERT_TRUE(device.WaitForWrites(8));
   for (const auto& written : device.Writes()) EXPECT_EQ(written.samples, std::vector<int16_t>(kBufferSamples, 0));
-  NoiseGenerator expected;
-  for (int32_t frame = 0; frame < 8 * kFramesPerBuffer; ++frame) expected.Advance();
   ASSERT_TRUE(WaitForNextBuffer(2));
   StopAudio();
-  EXPECT_EQ(noiseGenerator.a, expected.a);
+  EXPECT_EQ(noiseGenerator.a, NoiseAfter(8 * kFramesPerBuffer).a);
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) EXPECT_EQ(memoryBlocks[i], nullptr);
   EXPECT_EQ(waveDevice, nullptr);
   EXPECT_EQ(nextBuffer.load(), 0);
-  EXPECT_EQ(device.Calls()[3], 1) << "stopped, the device is closed";
+  EXPECT_EQ(device.CallsSoFar().close, 1);
 
   FakeWaveOut second{true};
-  SetWaveOutDevice(&second), StartAudio(nullptr), second.Allow(1);
+  SetWaveOutDevice(&second);
+  StartAudio(nullptr);
+  second.Allow(1);
   ASSERT_TRUE(second.WaitForWrites(4));
   const auto writes = second.Writes();
-  EXPECT_EQ(std::tie(writes[0].ring, writes[2].ring, writes[3].ring), std::make_tuple(0, 2, 0));
+  EXPECT_EQ(writes[0].ring, 0);
+  EXPECT_EQ(writes[2].ring, 2);
+  EXPECT_EQ(writes[3].ring, 0);
   StopAudio();
 }
 
 // A device that cannot open, or none at all, gives one message and renders nothing.
 TEST_F(PlaybackRingTest, ADeviceThatCannotOpenGivesOneMessageAndRendersNothing) {
-  ResetEngine(), BuildTestPatch();
+  StartTestPatch();
   device.openResult = kWaveBadDevice;
   for (bool withDevice : {true, false}) {
+    SCOPED_TRACE(withDevice ? "device cannot open" : "no device");
     SetWaveOutDevice(withDevice ? &device : nullptr);
     MessageCapture messages;
     StartAudio(nullptr);
@@ -116,13 +139,13 @@ TEST_F(PlaybackRingTest, ADeviceThatCannotOpenGivesOneMessageAndRendersNothing) 
     EXPECT_EQ(waveDevice, nullptr);
   }
   EXPECT_TRUE(device.Writes().empty());
-  EXPECT_EQ(device.Calls(), (std::vector<int32_t>{1, 0, 0, 0}));
-  const NoiseGenerator untouched;
-  EXPECT_EQ(std::tie(noiseGenerator.a, noiseGenerator.b), std::tie(untouched.a, untouched.b));
+  EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 0, .unprepare = 0, .close = 0}));
+  EXPECT_EQ(noiseGenerator.a, NoiseAfter(0).a);
+  EXPECT_EQ(noiseGenerator.b, NoiseAfter(0).b);
 }
 
-// Fails the allocations whose bit is set in `failing`, counted from the
-// first allocation after SetUp.
+// Fails the allocations whose bit is set in `failingAllocations`, counted
+// from the first allocation after SetUp.
 int allocationCount = 0;
 unsigned failingAllocations = 0;
 void* AllocateUnlessFailing(size_t bytes) {
@@ -133,27 +156,34 @@ void* AllocateUnlessFailing(size_t bytes) {
 // Each failed block gives its message and nothing plays; the blocks that
 // exist are still rendered, one buffer each.
 TEST_F(PlaybackRingTest, EachFailedBlockGivesItsMessageAndNothingPlays) {
-  for (unsigned failing : {0b001u, 0b010u, 0b100u, 0b101u, 0b111u}) {
-    SCOPED_TRACE(failing);
+  const struct {
+    const char* name;
+    unsigned failing;  // bit i: block i
+  } rows[] = {
+      {.name = "first", .failing = 0b001u},     {.name = "second", .failing = 0b010u},
+      {.name = "third", .failing = 0b100u},     {.name = "first and third", .failing = 0b101u},
+      {.name = "all three", .failing = 0b111u},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     ResetEngine();
     allocationCount = 0;
-    failingAllocations = failing;
+    failingAllocations = row.failing;
     SetMemoryBlockAllocator({AllocateUnlessFailing, std::free});
     MessageCapture messages;
     StartAudio(nullptr);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(failing), "Error allocating MemoryBlock"));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(row.failing), "Error allocating MemoryBlock"));
     EXPECT_EQ(waveDevice, nullptr);
     int32_t rendered = 0;
     for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
-      EXPECT_EQ(memoryBlocks[i] == nullptr, ((failing >> i) & 1) != 0) << i;
+      EXPECT_EQ(memoryBlocks[i] == nullptr, ((row.failing >> i) & 1) != 0) << i;
       rendered += memoryBlocks[i] != nullptr;
     }
-    NoiseGenerator expected;
-    for (int32_t frame = 0; frame < rendered * kFramesPerBuffer; ++frame) expected.Advance();
-    EXPECT_EQ(std::tie(noiseGenerator.a, noiseGenerator.c), std::tie(expected.a, expected.c));
+    EXPECT_EQ(noiseGenerator.a, NoiseAfter(rendered * kFramesPerBuffer).a);
+    EXPECT_EQ(noiseGenerator.c, NoiseAfter(rendered * kFramesPerBuffer).c);
     StopAudio();
   }
-  EXPECT_EQ(device.Calls()[0], 0);
+  EXPECT_EQ(device.CallsSoFar().open, 0);
   EXPECT_TRUE(device.Writes().empty());
 }
 

@@ -15,7 +15,11 @@
 
 namespace {
 
-struct Search { const char* title; int count; HWND first; };
+struct Search {
+  const char* title;
+  int count;
+  HWND first;
+};
 
 BOOL CALLBACK CountTitled(HWND window, LPARAM parameter) {
   auto& search = *reinterpret_cast<Search*>(parameter);

@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Kind = fs::file_type;
 
 using PatchFileFailureTest = PatchModelTest;
 
@@ -37,14 +38,33 @@ struct FullDisk {
 
 long Entries(const fs::path& folder) { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); }
 
+// A save that succeeds writes through links and keeps the file's
+// permissions; one that fails says why and leaves the old file. Either way
+// the name keeps its kind, and nothing is left behind: `entries` counts the
+// old file and what the row made beside it.
 TEST_F(PatchFileFailureTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
   enum Target { OldFile, LinkToOldFile, OnFullDisk, MissingFolder, Fifo, HardLinked, LongestName };
-  // nullptr: the save succeeds.
-  const std::pair<Target, const char*> cases[] = {{OldFile, nullptr}, {LinkToOldFile, nullptr}, {OnFullDisk, "File too large"},
-                                                  {MissingFolder, "No such file or directory"}, {Fifo, "not a regular file"},
-                                                  {HardLinked, nullptr}, {LongestName, nullptr}};
-  for (const auto& [target, reason] : cases) {
-    SCOPED_TRACE(target);
+  const struct {
+    const char* name;
+    Target target;
+    const char* reason;  // nullptr: the save succeeds
+    Kind kind;
+    long entries;
+  } rows[] = {
+      {.name = "old file", .target = OldFile, .reason = nullptr, .kind = Kind::regular, .entries = 1},
+      {.name = "link chain", .target = LinkToOldFile, .reason = nullptr, .kind = Kind::symlink, .entries = 3},
+      {.name = "full disk", .target = OnFullDisk, .reason = "File too large", .kind = Kind::regular, .entries = 1},
+      {.name = "no folder",
+       .target = MissingFolder,
+       .reason = "No such file or directory",
+       .kind = Kind::not_found,
+       .entries = 1},
+      {.name = "FIFO", .target = Fifo, .reason = "not a regular file", .kind = Kind::fifo, .entries = 2},
+      {.name = "hard linked", .target = HardLinked, .reason = nullptr, .kind = Kind::regular, .entries = 2},
+      {.name = "longest name", .target = LongestName, .reason = nullptr, .kind = Kind::regular, .entries = 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     messages.shown.clear();
     const TemporaryFolder temporary;
     const fs::path folder = temporary.path;
@@ -52,41 +72,37 @@ TEST_F(PatchFileFailureTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     std::ofstream(old) << kOldText;
     fs::permissions(old, fs::perms(0640));
     fs::path path = old;
-    if (target == MissingFolder) path = folder / "missing" / "p.pch";
-    if (target == Fifo) mkfifo((path = folder / "fifo.pch").c_str(), 0644);
+    if (row.target == MissingFolder) path = folder / "missing" / "p.pch";
+    if (row.target == Fifo) mkfifo((path = folder / "fifo.pch").c_str(), 0644);
     // The link stays whole: both names show the new patch.
-    if (target == HardLinked) fs::create_hard_link(old, folder / "twin.pch");
+    if (row.target == HardLinked) fs::create_hard_link(old, folder / "twin.pch");
     // 255 bytes, as long as a name can be: no room for anything longer beside it.
-    if (target == LongestName) path = folder / (std::string(251, 'n') + ".pch");
-    // A chain of links, each relative to its own folder, the second target
-    // shorter than the first.
-    if (target == LinkToOldFile) {
+    if (row.target == LongestName) path = folder / (std::string(251, 'n') + ".pch");
+    // Each link relative to its own folder, the second target shorter than the first.
+    if (row.target == LinkToOldFile) {
       fs::create_directory(folder / "sub");
       fs::create_symlink("../old.pch", folder / "sub" / "a-longer-link-name.pch");
       fs::create_symlink("sub/a-longer-link-name.pch", path = folder / "link.pch");
     }
     PatchArea area;
-    area.SetModuleAt(0, 0, ModuleTypeId::kOSC);
+    area.SetModuleAt(0, 0, kOSC);
     SetPath(area, path.string());
     {
       std::optional<FullDisk> full;
-      if (target == OnFullDisk) full.emplace();
+      if (row.target == OnFullDisk) full.emplace();
       area.SavePatch(&ownerWindow);
     }
-
-    if (reason == nullptr) {
+    if (row.reason == nullptr) {
       EXPECT_TRUE(messages.shown.empty());
-      EXPECT_EQ(ReadWholeFile((target == HardLinked ? folder / "twin.pch" : path).string()), SaveToText(area));
+      EXPECT_EQ(ReadWholeFile((row.target == HardLinked ? folder / "twin.pch" : path).string()), SaveToText(area));
       EXPECT_EQ(fs::status(old).permissions(), fs::perms(0640));
     } else {
-      EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch to " + path.string() + ": " + reason});
+      const std::string expected = "Could not save the patch to " + path.string() + ": " + row.reason;
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{expected});
       EXPECT_EQ(ReadWholeFile(old), kOldText);
     }
-    // The name keeps its kind, and nothing is left behind: the old file, and the links or FIFO named.
-    const std::pair<fs::file_type, long> kept[] = {{fs::file_type::regular, 1}, {fs::file_type::symlink, 3}, {fs::file_type::regular, 1},
-                                                   {fs::file_type::not_found, 1}, {fs::file_type::fifo, 2}, {fs::file_type::regular, 2},
-                                                   {fs::file_type::regular, 2}};
-    EXPECT_EQ(std::make_pair(fs::symlink_status(path).type(), Entries(folder)), kept[target]);
+    EXPECT_EQ(fs::symlink_status(path).type(), row.kind);
+    EXPECT_EQ(Entries(folder), row.entries);
   }
 }
 
@@ -103,8 +119,10 @@ TEST_F(PatchFileFailureTest, AFileTheUserMayNotWriteIsNotReplaced) {
   fs::permissions(old, fs::perms(0444));
   constexpr uid_t kNobody = 65534;
   const auto refused = [&] {
-    messages.shown.clear(), area.SavePatch(&ownerWindow);
-    return messages.Texts() == std::vector<std::string>{"Could not save the patch to " + old.string() + ": Permission denied"};
+    messages.shown.clear();
+    area.SavePatch(&ownerWindow);
+    const std::string expected = "Could not save the patch to " + old.string() + ": Permission denied";
+    return messages.Texts() == std::vector<std::string>{expected};
   };
   if (geteuid() == 0) {
     ASSERT_EQ(chown(old.c_str(), kNobody, kNobody), 0);
@@ -138,16 +156,24 @@ TEST_F(PatchFileFailureTest, AReadErrorLeavesTheOpenPatchAlone) {
   const std::string huge = folder.path + "/huge.pch";
   std::ofstream(huge).close();
   fs::resize_file(huge, kMostPatchFileBytes + 1);
-  const std::pair<std::string, int> cases[] = {{"/proc/self/mem", EIO}, {huge, EFBIG}};
-  for (const auto& [path, error] : cases) {
+  const struct {
+    const char* name;
+    std::string path;
+    int error;
+  } rows[] = {
+      {.name = "a file that cannot be read", .path = "/proc/self/mem", .error = EIO},
+      {.name = "a file too large for a patch", .path = huge, .error = EFBIG},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     PatchArea area;
-    area.SetModuleAt(3, 3, ModuleTypeId::kVCA);
-    SetPath(area, path);
+    area.SetModuleAt(3, 3, kVCA);
+    SetPath(area, row.path);
     area.LoadPatch(&ownerWindow);
-    EXPECT_EQ(area.lastLoadResult, LoadResult::CannotRead) << path;
-    EXPECT_EQ(area.lastLoadError, error) << path;
-    EXPECT_NE(area.ModuleAt(3, 3), nullptr) << path;
-    EXPECT_TRUE(messages.shown.empty()) << path;
+    EXPECT_EQ(area.lastLoadResult, LoadResult::CannotRead);
+    EXPECT_EQ(area.lastLoadError, row.error);
+    EXPECT_NE(area.ModuleAt(3, 3), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
   }
 }
 

@@ -23,15 +23,18 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     ++fixtures;
     ResetEngine();
     messages.shown.clear();
+    // What was open before: a module chosen as wire source, and a drum step in a bank no fixture names.
     PatchArea area;
-    area.SetModuleAt(20, 20, ModuleTypeId::kVCA), area.Select(20, 20), area.BeginConnection(0);  // the patch that was open before
-    SetDrumByte(DrumByteOffset(0, 7, 1, 1), 1);  // in a bank no fixture names
+    area.SetModuleAt(20, 20, kVCA);
+    area.Select(20, 20);
+    area.BeginConnection(0);
+    SetDrumByte(DrumByteOffset(0, 7, 1, 1), 1);
     const LoadResult result = LoadText(area, ReadWholeFile(entry.path().string()));
 
     std::string shown;
     for (const ShownMessage& m : messages.shown) {
       shown += "! " + m.text + "\n";
-      if (m.text.rfind("Internal", 0) == 0) continue;  // the patch model's own, not the reader's
+      if (m.text.starts_with("Internal")) continue;  // the patch model's own, not the reader's
       EXPECT_EQ(m.icon, MessageIcon::Warning);
       EXPECT_EQ(m.owner, &ownerWindow);
     }
@@ -39,12 +42,16 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     const fs::path out = fs::path(entry.path()).replace_extension(".out");
     if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(out, std::ios::binary) << shown;
     EXPECT_EQ(shown, ReadWholeFile(out.string()));
-    EXPECT_EQ(result == LoadResult::LoadError, shown.rfind("! Load-Error: ", 0) == 0);
+    EXPECT_EQ(result == LoadResult::LoadError, shown.starts_with("! Load-Error: "));
     if (result != LoadResult::LoadError) continue;
-    EXPECT_EQ((std::vector<int32_t>{static_cast<int32_t>(messages.shown.size()), CountModules(area), CountFreeBlocks(), DelayBufAvailable(),
-                                    delayBufInUse[0], DRMBufferAvailable(), DrumPatternIsClear(), area.CursorX() + area.CursorY(),
-                                    area.ConnectSourceOutput()}),
-              (std::vector<int32_t>{1, 0, kDspBlockCount, 1, 0, 1, 1, 0, -1}));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(CountModules(area), 0);
+    EXPECT_EQ(CountFreeBlocks(), kDspBlockCount);
+    EXPECT_TRUE(DelayBufAvailable() && DRMBufferAvailable());
+    EXPECT_EQ(delayBufInUse[0], 0);
+    EXPECT_TRUE(DrumPatternIsClear());
+    EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
+    EXPECT_EQ(area.ConnectSourceOutput(), -1);
   }
   EXPECT_GE(fixtures, 61);
 }

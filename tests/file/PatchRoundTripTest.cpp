@@ -7,16 +7,14 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <tuple>
 
 #include "PatchFileTestSupport.h"
 #include "dsp/RenderBuffer.h"
 
 namespace {
-
-using namespace ModuleTypeId;
 
 using PatchRoundTripTest = PatchModelTest;
 
@@ -61,7 +59,9 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   const std::string path = folder.path + "/my TRACK 9.pch";
   PatchArea area;
   SetPath(area, path);
-  area.SetModuleAt(0, 0, kOSC), area.SetModuleAt(4, 0, kOUT), Connect(area, 0, 0, 0, 4, 0, 0);
+  area.SetModuleAt(0, 0, kOSC);
+  area.SetModuleAt(4, 0, kOUT);
+  Connect(area, {0, 0}, 0, {4, 0}, 0);
   area.SavePatch();
   const std::string written = ReadWholeFile(path);
   EXPECT_EQ(written, SaveToText(area));
@@ -69,20 +69,59 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
 
   PatchArea loaded;
   SetPath(loaded, path);
-  // Loaded; then, the file gone, a missing file, and a path that fills the
-  // whole field without its terminator: these name no file and leave the patch alone.
-  const std::pair<LoadResult, int> expected[] = {{LoadResult::Loaded, 0}, {LoadResult::CannotOpen, ENOENT}, {LoadResult::CannotOpen, ENAMETOOLONG}};
-  for (const auto& [result, error] : expected) {
-    if (error == ENAMETOOLONG) for (char& c : loaded.filePath) c = 'a';
+  // Each row in turn; the file goes after the first. A missing file and a
+  // path without its terminator name no file and leave the patch alone.
+  const struct {
+    const char* name;
+    LoadResult result;
+    int error;
+  } rows[] = {
+      {.name = "the saved file", .result = LoadResult::Loaded, .error = 0},
+      {.name = "the file gone", .result = LoadResult::CannotOpen, .error = ENOENT},
+      {.name = "a path filling the field", .result = LoadResult::CannotOpen, .error = ENAMETOOLONG},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.error == ENAMETOOLONG) std::fill(std::begin(loaded.filePath), std::end(loaded.filePath), 'a');
     loaded.LoadPatch(&ownerWindow);
-    EXPECT_EQ(std::tie(loaded.lastLoadResult, loaded.lastLoadError), std::tie(result, error));
-    EXPECT_EQ(CountModules(loaded), 2);
-    if (error == 0) { EXPECT_EQ(SaveToText(loaded), written); }
+    EXPECT_EQ(loaded.lastLoadResult, row.result);
+    EXPECT_EQ(loaded.lastLoadError, row.error);
+    const std::string text = SaveToText(loaded);
+    EXPECT_EQ(text.substr(text.find("{{{PATCH")), written.substr(written.find("{{{PATCH")));
     std::remove(path.c_str());
   }
   EXPECT_TRUE(messages.shown.empty());
   loaded.SavePatch(&ownerWindow);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch: the file name is too long"});
+}
+
+// Only a file that loads counts as opened. One that cannot be read gives the
+// earlier binding back; one with a load error leaves the patch bound to no
+// file, so that Save asks for a name.
+TEST_F(PatchRoundTripTest, OpenChosenFileSaysWhetherTheFileOpened) {
+  const TemporaryFolder folder;
+  const std::string before = folder.path + "/before.pch", chosen = folder.path + "/chosen.pch";
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no such file
+    int32_t result;
+    std::string boundTo;
+  } rows[] = {
+      {.name = "a patch", .text = "FILETYPE PCH\n", .result = 1, .boundTo = chosen},
+      {.name = "a load error", .text = "PATCHSIZE 99,24\n", .result = 0, .boundTo = ""},
+      {.name = "no such file", .text = nullptr, .result = 0, .boundTo = before},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::remove(chosen.c_str());
+    if (row.text != nullptr) std::ofstream(chosen) << row.text;
+    PatchArea area;
+    SetPath(area, before);
+    const FileBinding binding = area.Binding();
+    SetPath(area, chosen);
+    EXPECT_EQ(area.OpenChosenFile(&ownerWindow, binding), row.result);
+    EXPECT_EQ(std::string(area.filePath), row.boundTo);
+  }
 }
 
 #if defined(_WIN32)

@@ -9,70 +9,131 @@
 
 namespace {
 
-using namespace ModuleTypeId;
-using namespace BlockWord;
 using BlockModuleTest = PatchModelTest;
-using Words = std::vector<int32_t>;
 
-// Type, mode, opcode, range shift, controllers 0..5, then each input's word as an offset from the block.
-Words State(const BlockModule& m) {
-  Words s{m.type, m.mode, Word(m.dspBlock + kOpcode), Word(m.dspBlock + kRangeShift)};
-  for (int32_t c = 0; c < kControllerCount; ++c) s.push_back(Word(m.dspBlock + kController + c));
-  for (int32_t i = 0; i < kInputCount; ++i) s.push_back(Word(m.dspBlock + kInput + i) - m.dspBlock);
-  return s;
+// The controllers a module wrote into its block, and where each input reads, from the block.
+Values Words(const BlockModule& m, int32_t first, int32_t count, int32_t base = 0) {
+  Values words;
+  for (int32_t w = first; w < first + count; ++w) words.push_back(Word(m.dspBlock + w) - base);
+  return words;
 }
+Values Controllers(const BlockModule& m) { return Words(m, kController, kControllerCount); }
+Values InputOffsets(const BlockModule& m) { return Words(m, kInput, kInputCount, m.dspBlock); }
 
 TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
-  BlockModule osc(kOSC), none(36);  // a type outside the catalogue is taken as none
-  EXPECT_EQ(State(osc), (Words{kOSC, 256, 37, 0, 22000, 0, 0, 32767, 0, 0, 35, 35, 3, 4, 35}));
+  const BlockModule osc(kOSC), outsideTheCatalogue(36);
+  EXPECT_EQ(osc.mode, 256);
+  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 37);
+  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Controllers(osc), (Values{22000, 0, 0, 32767, 0, 0}));
+  EXPECT_EQ(InputOffsets(osc), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
   EXPECT_TRUE(Unwired(osc));
-  EXPECT_TRUE(Unwired(none));
-  EXPECT_EQ((Words{none.type, none.dspBlock, none.posX, none.posY}), (Words{kNoModule, -1, -1, -1}));
-  // Controller values outside 16 bits and indexes outside 0..5 are dropped;
-  // the word after the controllers is untouched.
-  for (const auto& [c, value] : {std::pair{2, 32768}, {2, -32769}, {6, 1}, {-1, 1}, {0, -32768}, {5, 32767}})
-    osc.SetController(c, value);
-  EXPECT_EQ((Words{osc.GetController(0), osc.GetController(2), osc.GetController(5), Word(osc.dspBlock + 6),
-                   osc.GetController(6), osc.GetController(-1)}),
-            (Words{-32768, 0, 32767, 0, 0, 0}));
+  EXPECT_TRUE(Unwired(outsideTheCatalogue));
+  EXPECT_EQ(outsideTheCatalogue.type, kNoModule);
+  EXPECT_EQ(outsideTheCatalogue.dspBlock, -1);
+  EXPECT_EQ(outsideTheCatalogue.posX, -1);
+  EXPECT_EQ(outsideTheCatalogue.posY, -1);
 }
 
-TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
-  BlockModule osc(kOSC), flt(kFLT), vca(kVCA);
-  // In order: given mode, result, mode, opcode, range shift. A refused OSC
-  // waveform keeps mode and opcode, but the range still follows the value.
-  const std::pair<BlockModule*, Words> steps[] = {
-      {&osc, {261, 1, 261, 42, 0}}, {&osc, {5, 1, 5, 42, 8}}, {&osc, {262, 1, 5, 42, 0}}, {&osc, {6, 1, 5, 42, 8}},
-      {&osc, {-1, 1, 5, 42, 0}},    {&osc, {2, 1, 2, 39, 8}}, {&flt, {2, 1, 2, 45, 0}},   {&flt, {3, 1, 2, 45, 0}},
-      {&flt, {-1, 1, 2, 45, 0}},    {&vca, {1, 0, 0, 4, 0}}};
-  for (const auto& [m, s] : steps) {
-    const int32_t result = m->SetMode(s[0]);
-    EXPECT_EQ((Words{s[0], result, m->mode, Word(m->dspBlock + kOpcode), Word(m->dspBlock + kRangeShift)}), s);
+// Values outside 16 bits and indexes outside 0..5 are dropped; the word
+// after the controllers is never written.
+TEST_F(BlockModuleTest, ControllersKeepOnly16BitValuesAtTheirIndexes) {
+  const struct {
+    const char* name;
+    int32_t controller, value, read;
+  } rows[] = {
+      {.name = "above 16 bits", .controller = 2, .value = 32768, .read = 7},
+      {.name = "below 16 bits", .controller = 2, .value = -32769, .read = 7},
+      {.name = "lowest", .controller = 0, .value = -32768, .read = -32768},
+      {.name = "highest on the last", .controller = 5, .value = 32767, .read = 32767},
+      {.name = "index past the last", .controller = 6, .value = 1, .read = 0},
+      {.name = "negative index", .controller = -1, .value = 1, .read = 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    BlockModule osc(kOSC);
+    osc.SetController(row.controller, 7);
+    osc.SetController(row.controller, row.value);
+    EXPECT_EQ(osc.GetController(row.controller), row.read);
+    EXPECT_EQ(Word(osc.dspBlock + kController + kControllerCount), 0);
   }
 }
 
-TEST_F(BlockModuleTest, ConnectAndDisconnect) {
-  BlockModule source(kCNT), target(kOSC), blockless(kNoModule);
-  const std::tuple<BlockModule*, int32_t, int32_t> refused[] = {{&source, 5, 0},  {&source, -1, 0}, {&source, 0, 5},
-                                                                {&source, 0, -1}, {nullptr, 0, 0},  {&blockless, 0, 0}};
-  for (const auto& [from, output, input] : refused) EXPECT_EQ(target.ConnectInput(from, output, input), 0);
-  EXPECT_EQ(blockless.ConnectInput(&source, 0, 0), 0);
-  EXPECT_TRUE(Unwired(target));
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>(7, "Internal Varnotek Error: ConnectInput(*,i,i) failure"));
-
-  EXPECT_EQ((Words{target.ConnectInput(&source, 4, 2), target.ConnectInput(&source, 0, 0)}), (Words{1, 1}));
-  EXPECT_EQ(State(target)[12] + target.dspBlock, source.dspBlock + kOutput + 4);
-  EXPECT_EQ(State(target)[10] + target.dspBlock, source.dspBlock + kOutput);
-  EXPECT_EQ(target.inputSource[2], &source);
-  EXPECT_EQ(target.inputSourceOutput[2], -1);  // the recorded fields are the caller's business
-  target.inputSourceOutput[2] = target.inputSourceX[2] = target.inputSourceY[2] = 4;
-  EXPECT_EQ((Words{target.DisConnectInput(2), target.DisConnectInput(0), target.DisConnectInput(5),
-                   target.DisConnectInput(-1)}),
-            (Words{1, 1, 0, 0}));
-  EXPECT_TRUE(Unwired(target));
-  EXPECT_EQ(messages.Texts().at(8), "Internal Varnotek Error: DisConnectInput(i) failure");
+// A refused OSC waveform keeps mode and opcode, but the range still follows the value.
+TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
+  BlockModule osc(kOSC), flt(kFLT), vca(kVCA);
+  const struct {
+    const char* name;
+    BlockModule* module;
+    int32_t given, result, mode, opcode, range;
+  } rows[] = {
+      {.name = "OSC 5 low", .module = &osc, .given = 261, .result = 1, .mode = 261, .opcode = 42, .range = 0},
+      {.name = "OSC 5 high", .module = &osc, .given = 5, .result = 1, .mode = 5, .opcode = 42, .range = 8},
+      {.name = "OSC 6 low refused", .module = &osc, .given = 262, .result = 1, .mode = 5, .opcode = 42, .range = 0},
+      {.name = "OSC 6 refused", .module = &osc, .given = 6, .result = 1, .mode = 5, .opcode = 42, .range = 8},
+      {.name = "OSC negative", .module = &osc, .given = -1, .result = 1, .mode = 5, .opcode = 42, .range = 0},
+      {.name = "OSC 2", .module = &osc, .given = 2, .result = 1, .mode = 2, .opcode = 39, .range = 8},
+      {.name = "FLT 2", .module = &flt, .given = 2, .result = 1, .mode = 2, .opcode = 45, .range = 0},
+      {.name = "FLT 3 refused", .module = &flt, .given = 3, .result = 1, .mode = 2, .opcode = 45, .range = 0},
+      {.name = "FLT negative", .module = &flt, .given = -1, .result = 1, .mode = 2, .opcode = 45, .range = 0},
+      {.name = "VCA no modes", .module = &vca, .given = 1, .result = 0, .mode = 0, .opcode = 4, .range = 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.module->SetMode(row.given), row.result);
+    EXPECT_EQ(row.module->mode, row.mode);
+    EXPECT_EQ(Word(row.module->dspBlock + kOpcode), row.opcode);
+    EXPECT_EQ(Word(row.module->dspBlock + kRangeShift), row.range);
+  }
 }
 
+TEST_F(BlockModuleTest, ConnectRefusesWhatIsNoWire) {
+  BlockModule source(kCNT), target(kOSC), blockless(kNoModule);
+  const struct {
+    const char* name;
+    BlockModule *from, *to;
+    int32_t output, input;
+  } rows[] = {
+      {.name = "output past the last", .from = &source, .to = &target, .output = 5, .input = 0},
+      {.name = "negative output", .from = &source, .to = &target, .output = -1, .input = 0},
+      {.name = "input past the last", .from = &source, .to = &target, .output = 0, .input = 5},
+      {.name = "negative input", .from = &source, .to = &target, .output = 0, .input = -1},
+      {.name = "no source", .from = nullptr, .to = &target, .output = 0, .input = 0},
+      {.name = "source without a block", .from = &blockless, .to = &target, .output = 0, .input = 0},
+      {.name = "target without a block", .from = &source, .to = &blockless, .output = 0, .input = 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    messages.shown.clear();
+    EXPECT_EQ(row.to->ConnectInput(row.from, row.output, row.input), 0);
+    EXPECT_TRUE(Unwired(*row.to));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Internal Varnotek Error: ConnectInput(*,i,i) failure"});
+  }
+}
+
+// The recorded source cell and output are the caller's business; disconnecting clears them.
+TEST_F(BlockModuleTest, ConnectAndDisconnect) {
+  BlockModule source(kCNT), target(kOSC);
+  EXPECT_EQ(target.ConnectInput(&source, 4, 2), 1);
+  EXPECT_EQ(target.ConnectInput(&source, 0, 0), 1);
+  EXPECT_EQ(Word(target.dspBlock + kInput + 2), source.dspBlock + kOutput + 4);
+  EXPECT_EQ(Word(target.dspBlock + kInput), source.dspBlock + kOutput);
+  EXPECT_EQ(target.inputSource[2], &source);
+  EXPECT_EQ(target.inputSourceOutput[2], -1);
+  target.inputSourceOutput[2] = 4;
+  target.inputSourceX[2] = 4;
+  target.inputSourceY[2] = 4;
+  EXPECT_EQ(target.DisConnectInput(2), 1);
+  EXPECT_EQ(target.DisConnectInput(0), 1);
+  EXPECT_TRUE(Unwired(target));
+  EXPECT_TRUE(messages.shown.empty());
+  for (const int32_t input : {5, -1}) {
+    EXPECT_EQ(target.DisConnectInput(input), 0) << input;
+    EXPECT_EQ(messages.Texts().back(), "Internal Varnotek Error: DisConnectInput(i) failure");
+  }
+}
+
+// The block keeps its place in the render list.
 TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   BlockModule source(kCNT), osc(kOSC);
   for (int32_t i = 0; i < kInputCount; ++i) osc.ConnectInput(&source, i, i);
@@ -80,9 +141,13 @@ TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   const int32_t block = osc.dspBlock;
   osc.SetBlockType(kVCA);
   EXPECT_EQ(osc.dspBlock, block);
-  EXPECT_EQ(State(osc), (Words{kVCA, 0, 4, 0, 0, 0, 0, 0, 0, 0, 35, 35, 35, 35, 35}));
+  EXPECT_EQ(osc.type, kVCA);
+  EXPECT_EQ(osc.mode, 0);
+  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 4);
+  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Controllers(osc), Values(kControllerCount, 0));
   EXPECT_TRUE(Unwired(osc));
-  EXPECT_EQ(RenderListHead.load(), block);  // its place in the render list stays
+  EXPECT_EQ(RenderListHead.load(), block);
 }
 
 TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
@@ -92,8 +157,11 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   const int32_t block = dly.dspBlock;
   EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 2);
   dly.SetBlockType(kNoModule);
-  EXPECT_EQ((Words{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode)}),
-            (Words{kNoModule, -1, 0, block, 0}));
+  EXPECT_EQ(dly.type, kNoModule);
+  EXPECT_EQ(dly.dspBlock, -1);
+  EXPECT_EQ(delayBufInUse[0], 0);
+  EXPECT_EQ(FreeListHead, block);
+  EXPECT_EQ(Word(block + kOpcode), 0);
   EXPECT_TRUE(Unwired(dly));
   for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
@@ -101,41 +169,56 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   EXPECT_EQ(RenderListHead.load(), source.dspBlock);
 }
 
+// One flanger is made by its name, so that the number behind kFLA is checked too.
 TEST_F(BlockModuleTest, PoolBuffersAreNeverShared) {
-  // One flanger by its name, so that the number behind kFLA is checked too.
   BlockModule a(kDLY), b(TypeOfName("FLA")), c(kFLA), d(kDLY), drum(kDRM);
   EXPECT_EQ(Word(d.dspBlock + kBufferNumber), 3);
   b.SetBlockType(kDLY);  // finds its own buffer free again
   drum.SetBlockType(kDRM);
-  EXPECT_EQ((Words{b.type, drum.type, Word(b.dspBlock + kBufferNumber)}), (Words{kDLY, kDRM, 1}));
+  EXPECT_EQ(b.type, kDLY);
+  EXPECT_EQ(drum.type, kDRM);
+  EXPECT_EQ(Word(b.dspBlock + kBufferNumber), 1);
   // A fifth delay or flanger and a second drum player are refused.
   BlockModule osc(kOSC), fla(kFLA), drum2(kDRM);
   osc.SetBlockType(kDLY);
-  EXPECT_EQ((Words{osc.type, osc.dspBlock, fla.type, drum2.type}), (Words{kNoModule, -1, kNoModule, kNoModule}));
-  const std::string no = "Internal Varnotek Error: No ", failed = " buffers available, SetBlockType assignment failed";
+  for (const BlockModule* refused : {&osc, &fla, &drum2}) EXPECT_EQ(refused->type, kNoModule);
+  EXPECT_EQ(osc.dspBlock, -1);
+  const auto refusal = [](const std::string& pool) {
+    return "Internal Varnotek Error: No " + pool + " buffers available, SetBlockType assignment failed";
+  };
   EXPECT_EQ(messages.Texts(),
-            (std::vector{no + "Delay/Flanger" + failed, no + "DrumPattern" + failed, no + "Delay/Flanger" + failed}));
+            (std::vector{refusal("Delay/Flanger"), refusal("DrumPattern"), refusal("Delay/Flanger")}));
 }
 
 std::vector<WindowHandle> destroyedWindows;
 char fakeWindows[8];
 int32_t openedWindows = 0;
 
+// Edit windows as a platform adapter would make them: distinct fake handles.
 TEST_F(BlockModuleTest, OnlyPatternModulesOpenOneEditWindowClosedOnRetype) {
-  // Edit windows as a platform adapter would make them: distinct fake handles.
-  destroyedWindows.clear(), openedWindows = 0;
+  destroyedWindows.clear();
+  openedWindows = 0;
   destroyWindowHandler = [](WindowHandle window) { destroyedWindows.push_back(window); };
   openPatternEditWindow = [](BlockModule& m, WindowHandle) { m.editWindow = &fakeWindows[openedWindows++]; };
   int parent = 0;
+  for (ModuleType type = 1; type < kModuleTypeCount; ++type) {
+    BlockModule module(type);
+    module.OpenEditWindow(&parent);
+    EXPECT_EQ(module.editWindow != nullptr, type == kSEQ || type == kDRM) << type;
+  }
+  destroyedWindows.clear();
+  openedWindows = 0;
+  messages.shown.clear();
   BlockModule seq(kSEQ), drm(kDRM), osc(kOSC);
   for (BlockModule* m : {&seq, &seq, &drm, &osc}) m->OpenEditWindow(&parent);
   seq.SetBlockType(kVCA);
-  EXPECT_EQ((std::vector<void*>{seq.editWindow, drm.editWindow, osc.editWindow}),
-            (std::vector<void*>{nullptr, &fakeWindows[1], nullptr}));
+  EXPECT_EQ(seq.editWindow, nullptr);
+  EXPECT_EQ(drm.editWindow, &fakeWindows[1]);
   EXPECT_EQ(destroyedWindows, std::vector<WindowHandle>{&fakeWindows[0]});
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"VARNOTEK: InternalError in BlockModule::OpenEditWindow()"});
   EXPECT_EQ(messages.shown[0].owner, &parent);
-  destroyWindowHandler = nullptr, openPatternEditWindow = nullptr;
+  destroyWindowHandler = nullptr;
+  openPatternEditWindow = nullptr;
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 // capture of the messages shown and counts over the grid and the free list.
 #pragma once
 
+#include <ostream>
+
 #include "dsp/DspTestSupport.h"
 #include "patch/PatchArea.h"
+
+using namespace ModuleTypeId;
+using namespace BlockWord;
+using Values = std::vector<int32_t>;
 
 inline int32_t Word(int32_t index) { return DspMemory.Load(index); }
 
@@ -12,11 +18,16 @@ inline int32_t Word(int32_t index) { return DspMemory.Load(index); }
 int32_t CountModules(const PatchArea& area);
 int32_t CountFreeBlocks();
 
-// Output `output` of the module at (fromX, fromY) wired to input `input` of
-// the one at (toX, toY), as the editor does it: through the selection.
-inline void Connect(PatchArea& area, int32_t fromX, int32_t fromY, int32_t output, int32_t toX, int32_t toY, int32_t input) {
-  area.Select(fromX, fromY), area.BeginConnection(output), area.Select(toX, toY), area.CompleteConnection(input);
-}
+struct Cell {
+  int32_t column, row;
+  bool operator==(const Cell&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, Cell c) { return out << c.column << "," << c.row; }
+};
+inline Cell CursorOf(const PatchArea& area) { return {area.CursorX(), area.CursorY()}; }
+
+// An output of one module wired to an input of another, as the editor does
+// it: through the selection.
+void Connect(PatchArea& area, Cell from, int32_t output, Cell to, int32_t input);
 
 // Every input of the module unwired, recorded as such, and reading its type's default.
 bool Unwired(const BlockModule& module);

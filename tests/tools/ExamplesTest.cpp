@@ -69,7 +69,8 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
   const std::string recorded = VARNOTEK_EXAMPLE_HASHES;
   if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(recorded, std::ios::binary) << hashes.str();
   std::ifstream file(recorded, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), hashes.str()) << "VARNOTEK_REGENERATE=1 writes " << recorded;
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), hashes.str())
+      << "VARNOTEK_REGENERATE=1 writes " << recorded;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "patch/PatchArea.h"
 #include "support/TestFiles.h"
 #include "tools/RenderOptions.h"
 
@@ -19,34 +19,72 @@ namespace {
 namespace fs = std::filesystem;
 using enum RenderCommand;
 
-// Frames -1: refused.
-TEST(RenderArgumentsTest, ParsesOrRefuses) {
-  const struct { const char* words; int64_t frames; RenderCommand command; } cases[] = {
-      {"p.pch o.wav", 441000, Render}, {"--frames 1000 p.pch o.flac", 1000, Render}, {"--frames=7 p.pch o.RAW", 7, Render},
-      {"p.pch --seconds 1.5 o.wav", 66150, Render}, {"--seconds 0.00002 p.pch o.wav", 1, Render}, {"--play p.pch", 441000, Play},
-      {"--play --seconds 2 p.pch", 88200, Play}, {"--help", 0, Help}, {"p.pch o.wav --help", 0, Help}, {"", -1, Render},
-      {"p.pch", -1, Render}, {"p.pch o.wav extra.wav", -1, Render}, {"p.pch o.mp3", -1, Render}, {"p.pch wav", -1, Render},
-      {"p.pch dir.wav/o", -1, Render}, {"--frames 0 p.pch o.wav", -1, Render}, {"--frames -5 p.pch o.wav", -1, Render},
-      {"--frames 12x p.pch o.wav", -1, Render}, {"--frames 3000000000 p.pch o.wav", -1, Render}, {"--frames", -1, Render},
-      {"--help=x", -1, Render}, {"--seconds nan p.pch o.wav", -1, Render}, {"--seconds 1e300 p.pch o.wav", -1, Render},
-      {"--seconds 0 p.pch o.wav", -1, Render}, {"--seconds 0.00001 p.pch o.wav", -1, Render},
-      {"--frames 10 --seconds 1 p.pch o.wav", -1, Render}, {"--play --frames 10 p.pch", -1, Render},
-      {"--play p.pch o.wav", -1, Render}, {"--loud p.pch o.wav", -1, Render}, {"-q p.pch o.wav", 441000, Render},
-      {"p.pch --quiet o.raw", 441000, Render}, {"--quiet=1 p.pch o.wav", -1, Render}, {"--play -q p.pch", -1, Render},
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), {}};
+}
+
+TEST(RenderArgumentsTest, ParsesWhatItAccepts) {
+  const struct {
+    const char* arguments;
+    RenderCommand command;
+    int64_t frames = 0;
+    bool quiet = false;
+  } accepted[] = {
+      {.arguments = "p.pch o.wav", .command = Render, .frames = 441000},
+      {.arguments = "--frames 1000 p.pch o.flac", .command = Render, .frames = 1000},
+      {.arguments = "--frames=7 p.pch o.RAW", .command = Render, .frames = 7},
+      {.arguments = "p.pch --seconds 1.5 o.wav", .command = Render, .frames = 66150},
+      {.arguments = "--seconds 0.00002 p.pch o.wav", .command = Render, .frames = 1},
+      {.arguments = "-q p.pch o.wav", .command = Render, .frames = 441000, .quiet = true},
+      {.arguments = "p.pch --quiet o.raw", .command = Render, .frames = 441000, .quiet = true},
+      {.arguments = "--play p.pch", .command = Play, .frames = 441000},
+      {.arguments = "--play --seconds 2 p.pch", .command = Play, .frames = 88200},
+      {.arguments = "--help", .command = Help},
+      {.arguments = "p.pch o.wav --help", .command = Help},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.words);
-    std::istringstream in(c.words);
-    const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
-    const ParsedArguments parsed = ParseRenderArguments(words);
-    ASSERT_EQ(parsed.ok, c.frames >= 0) << parsed.error;
-    EXPECT_EQ(parsed.error.empty(), parsed.ok);
-    if (!parsed.ok) continue;
-    const RenderOptions& o = parsed.options;
-    if (c.command == Help) EXPECT_EQ(o.command, Help);
-    else EXPECT_EQ(std::tie(o.command, o.frames, o.patchPath, o.outputPath, o.quiet),
-                   std::make_tuple(c.command, c.frames, std::string("p.pch"), c.command == Play ? "" : words.back(),
-                                   std::string(c.words).find("-q") != std::string::npos));
+  for (const auto& row : accepted) {
+    SCOPED_TRACE(row.arguments);
+    const ParsedArguments parsed = ParseRenderArguments(Words(row.arguments));
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.error, "");
+    const RenderOptions& options = parsed.options;
+    EXPECT_EQ(options.command, row.command);
+    if (row.command == Help) continue;
+    EXPECT_EQ(options.frames, row.frames);
+    EXPECT_EQ(options.quiet, row.quiet);
+    EXPECT_EQ(options.patchPath, "p.pch");
+    EXPECT_EQ(options.outputPath, row.command == Play ? "" : Words(row.arguments).back());
+  }
+}
+
+TEST(RenderArgumentsTest, RefusesWithAReason) {
+  const char* const refused[] = {"",
+                                 "p.pch",
+                                 "p.pch o.wav extra.wav",
+                                 "p.pch o.mp3",
+                                 "p.pch wav",
+                                 "p.pch dir.wav/o",
+                                 "--frames 0 p.pch o.wav",
+                                 "--frames -5 p.pch o.wav",
+                                 "--frames 12x p.pch o.wav",
+                                 "--frames 3000000000 p.pch o.wav",
+                                 "--frames",
+                                 "--help=x",
+                                 "--seconds nan p.pch o.wav",
+                                 "--seconds 1e300 p.pch o.wav",
+                                 "--seconds 0 p.pch o.wav",
+                                 "--seconds 0.00001 p.pch o.wav",
+                                 "--frames 10 --seconds 1 p.pch o.wav",
+                                 "--play --frames 10 p.pch",
+                                 "--play p.pch o.wav",
+                                 "--loud p.pch o.wav",
+                                 "--quiet=1 p.pch o.wav",
+                                 "--play -q p.pch"};
+  for (const char* arguments : refused) {
+    const ParsedArguments parsed = ParseRenderArguments(Words(arguments));
+    EXPECT_FALSE(parsed.ok) << arguments;
+    EXPECT_NE(parsed.error, "") << arguments;
   }
 }
 
@@ -56,14 +94,17 @@ TEST(RenderArgumentsTest, ParsesOrRefuses) {
 struct Folder : TemporaryFolder {
   int Shell(std::string command) const {
     for (size_t at; (at = command.find("%F")) != std::string::npos;) command.replace(at, 2, "'" + path + "'");
-    for (size_t at; (at = command.find("%D")) != std::string::npos;) command.replace(at, 2, "'" VARNOTEK_EXAMPLES_DIR "/demo.pch'");
+    for (size_t at; (at = command.find("%D")) != std::string::npos;)
+      command.replace(at, 2, "'" VARNOTEK_EXAMPLES_DIR "/demo.pch'");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   // A bounded run: a player that never stops fails instead of filling the disk.
   int Run(const std::string& prefix, const std::string& arguments) const {
-    return Shell(prefix + " env ALSA_CONFIG_PATH=%F/asound.conf JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=varnotek-none "
-                 "timeout -s KILL 120 '" VARNOTEK_RENDER "' " + arguments + " >%F/stdout.txt 2>%F/stderr.txt; s=$?; wait; exit $s");
+    return Shell(prefix +
+                 " env ALSA_CONFIG_PATH=%F/asound.conf JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=varnotek-none "
+                 "timeout -s KILL 120 '" VARNOTEK_RENDER "' " +
+                 arguments + " >%F/stdout.txt 2>%F/stderr.txt; s=$?; wait; exit $s");
   }
 };
 
@@ -82,7 +123,8 @@ TEST(RenderProgramTest, WavFlacAndRawHoldTheFramesAskedFor) {
     ASSERT_EQ(folder.Run("", std::string("--frames ") + output), 0) << output;
   SF_INFO wav{}, flac{};
   EXPECT_EQ(ReadSamples(folder.path + "/o.flac", flac), ReadSamples(folder.path + "/o.wav", wav));
-  EXPECT_EQ(std::make_pair(wav.format, flac.format), std::make_pair(SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  EXPECT_EQ(std::make_pair(wav.format, flac.format),
+            std::make_pair(SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   for (const SF_INFO& info : {wav, flac}) EXPECT_EQ(info.frames * info.channels * info.samplerate, 10000 * 2 * 44100);
   // Raw: the WAV's samples without its header (little-endian, left then
   // right); a shorter render is the start of a longer one.
@@ -95,53 +137,142 @@ TEST(RenderProgramTest, WavFlacAndRawHoldTheFramesAskedFor) {
 // What a run says and exits with, and what it leaves behind: an output
 // appears only when whole, through a link, and nothing else is touched.
 TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
-  const char kCapture[] = "printf 'pcm.!default {type file slave.pcm {type null} file %F/capture.raw format raw}' >%F/asound.conf;";
+  const std::string kCapture =
+      "printf 'pcm.!default {type file slave.pcm {type null} file %F/capture.raw format raw}' >%F/asound.conf;";
   const std::string kNoOutput = "test ! -e %F/out.wav";
-  // Shell words before the program (a file, a size limit, a signal); its arguments and exit status; what stderr
-  // must hold (nullptr: anything; a text ending in a newline: that and nothing else, no chatter of the sound
-  // libraries either; "": nothing at all); a shell test of the files afterwards.
-  const struct { std::string prefix; const char* arguments; int status; const char* onStderr; std::string check; } cases[] = {
-      {"", "-q --frames 1000 %D %F/out.wav", 0, "", "test -s %F/out.wav"},
-      {"", "--frames 3646 %D %F/out.wav", 0, nullptr,  // the right channel's peak; the left one's is -5.2 dBFS
-       "grep -Fqx 'varnotek-render: wrote '%F'/out.wav: 3646 frames (0.083 s), peak -5.1 dBFS' %F/stderr.txt && "
-       "test $(wc -l <%F/stderr.txt) = 1 && test ! -s %F/stdout.txt"},
-      {"echo old >%F/old.flac; ln -s old.flac %F/out.flac;", "--quiet --frames 1000 %D %F/out.flac", 0, "",
-       "test -L %F/out.flac && test $(head -c 4 %F/old.flac) = fLaC"},
-      {"mkfifo %F/out.raw; timeout 20 cat %F/out.raw >%F/heard.raw &", "-q --frames 1000 %D %F/out.raw", 0, "",
-       "test -p %F/out.raw && test $(wc -c <%F/heard.raw) = 4000"},
-      {"", "--frames 1000 %D %F/missing/out.wav", 1, "No such file or directory", "test ! -e %F/missing"},
-      {"ln -s /dev/full %F/out.flac;", "--frames 100000 %D %F/out.flac", 1, "No space left on device",
-       "test -L %F/out.flac && test -c /dev/full"},
-      {"echo old >%F/out.wav; ulimit -f 64;", "--frames 1100000000 %D %F/out.wav", 1, "File too large",
-       "test $(cat %F/out.wav) = old"},
-      {"echo old >%F/out.wav; timeout --preserve-status -s INT 0.5", "--frames 2000000000 %D %F/out.wav", 130,
-       "interrupted by SIGINT; nothing written to", "test $(cat %F/out.wav) = old"},
-      {"timeout --preserve-status -s TERM 0.5", "--frames 2000000000 %D %F/out.raw", 143,
-       "interrupted by SIGTERM; nothing written to", "test ! -e %F/out.raw"},
-      {"", "%F/missing.pch %F/out.wav", 1, "cannot read patch file", kNoOutput},
-      {"", "%F %F/out.wav", 1, "not a regular file", kNoOutput},
-      {"", "/proc/self/mem %F/out.wav", 1, "Input/output error", kNoOutput},
-      {"echo hello >%F/p.pch;", "%F/p.pch %F/out.wav", 1, "p.pch: not a Varnotek patch", kNoOutput},
-      {"echo PATCHSIZE 99,24 >%F/p.pch;", "%F/p.pch %F/out.wav", 1, "Load-Error: Patch wrong size", kNoOutput},
-      {"echo VERSION 1.02 >%F/p.pch;", "--frames 100 %F/p.pch %F/out.raw", 0,
-       "This is an Patchfile of unknown type, results are unpredicable!", "test $(wc -c <%F/out.raw) = 400 && grep -Fqx "
-       "'varnotek-render: wrote '%F'/out.raw: 100 frames (0.002 s), peak -inf dBFS (warning: the output is silent)' %F/stderr.txt"},
-      {"", "--frames x a.pch b.wav", 2, "Usage: varnotek-render", "test ! -s %F/stdout.txt"},
-      {"", "--help", 0, "", "grep -q 'Usage: varnotek-render' %F/stdout.txt && grep -q .flac %F/stdout.txt"},
-      {"", "--play --seconds 1 %D", 1, "waveOutOpen failed, check WAVE-Output settings\n", "true"},  // no ALSA setup
-      {"printf 'pcm.!default {type hw card 99}' >%F/asound.conf;", "--play --seconds 1 %D", 1,
-       "waveOutOpen failed, check WAVE-Output settings\n", "true"},
-      {kCapture, "--play --seconds 0.3 %D", 0, "", "test $(wc -c <%F/capture.raw) -gt 49152 && test ! -s %F/stdout.txt"},
-      {kCapture + std::string("timeout --preserve-status -s INT 2"), "--play %D", 130, nullptr,
-       "test $(wc -c <%F/capture.raw) -gt 65536"},
+  // Shell words before the program (a file, a size limit, a signal), its
+  // arguments, its exit status, what stderr holds (all of it, or a part) and
+  // a shell test of the files afterwards. A quiet run's stderr is empty: no
+  // chatter of the sound libraries either.
+  const struct {
+    const char* name;
+    std::string prefix = "";
+    std::string arguments;
+    int status = 0;
+    const char* stderrIs = nullptr;
+    const char* stderrHolds = "";
+    std::string check = "true";
+  } cases[] = {
+      {.name = "quiet", .arguments = "-q --frames 1000 %D %F/out.wav", .stderrIs = "", .check = "test -s %F/out.wav"},
+      // The right channel's peak; the left one's is -5.2 dBFS.
+      {.name = "one line of report",
+       .arguments = "--frames 3646 %D %F/out.wav",
+       .check = "grep -Fqx 'varnotek-render: wrote '%F'/out.wav: 3646 frames (0.083 s), peak -5.1 dBFS' %F/stderr.txt "
+                "&& test $(wc -l <%F/stderr.txt) = 1 && test ! -s %F/stdout.txt"},
+      {.name = "through a link",
+       .prefix = "echo old >%F/old.flac; ln -s old.flac %F/out.flac;",
+       .arguments = "--quiet --frames 1000 %D %F/out.flac",
+       .stderrIs = "",
+       .check = "test -L %F/out.flac && test $(head -c 4 %F/old.flac) = fLaC"},
+      {.name = "into a FIFO",
+       .prefix = "mkfifo %F/out.raw; timeout 20 cat %F/out.raw >%F/heard.raw &",
+       .arguments = "-q --frames 1000 %D %F/out.raw",
+       .stderrIs = "",
+       .check = "test -p %F/out.raw && test $(wc -c <%F/heard.raw) = 4000"},
+      {.name = "missing folder",
+       .arguments = "--frames 1000 %D %F/missing/out.wav",
+       .status = 1,
+       .stderrHolds = "No such file or directory",
+       .check = "test ! -e %F/missing"},
+      {.name = "full device",
+       .prefix = "ln -s /dev/full %F/out.flac;",
+       .arguments = "--frames 100000 %D %F/out.flac",
+       .status = 1,
+       .stderrHolds = "No space left on device",
+       .check = "test -L %F/out.flac && test -c /dev/full"},
+      {.name = "file size limit",
+       .prefix = "echo old >%F/out.wav; ulimit -f 64;",
+       .arguments = "--frames 1100000000 %D %F/out.wav",
+       .status = 1,
+       .stderrHolds = "File too large",
+       .check = "test $(cat %F/out.wav) = old"},
+      {.name = "SIGINT",
+       .prefix = "echo old >%F/out.wav; timeout --preserve-status -s INT 0.5",
+       .arguments = "--frames 2000000000 %D %F/out.wav",
+       .status = 130,
+       .stderrHolds = "interrupted by SIGINT; nothing written to",
+       .check = "test $(cat %F/out.wav) = old"},
+      {.name = "SIGTERM",
+       .prefix = "timeout --preserve-status -s TERM 0.5",
+       .arguments = "--frames 2000000000 %D %F/out.raw",
+       .status = 143,
+       .stderrHolds = "interrupted by SIGTERM; nothing written to",
+       .check = "test ! -e %F/out.raw"},
+      {.name = "missing patch",
+       .arguments = "%F/missing.pch %F/out.wav",
+       .status = 1,
+       .stderrHolds = "cannot read patch file",
+       .check = kNoOutput},
+      {.name = "patch is a folder",
+       .arguments = "%F %F/out.wav",
+       .status = 1,
+       .stderrHolds = "not a regular file",
+       .check = kNoOutput},
+      {.name = "unreadable patch",
+       .arguments = "/proc/self/mem %F/out.wav",
+       .status = 1,
+       .stderrHolds = "Input/output error",
+       .check = kNoOutput},
+      {.name = "patch path too long",
+       .prefix = "echo hello >%F/p.pch;",
+       .arguments = "%F" + std::string(kFilePathSize, '/') + "p.pch %F/out.wav",
+       .status = 1,
+       .stderrHolds = "patch file path is too long",
+       .check = kNoOutput},
+      {.name = "not a patch",
+       .prefix = "echo hello >%F/p.pch;",
+       .arguments = "%F/p.pch %F/out.wav",
+       .status = 1,
+       .stderrHolds = "p.pch: not a Varnotek patch",
+       .check = kNoOutput},
+      {.name = "load error",
+       .prefix = "echo PATCHSIZE 99,24 >%F/p.pch;",
+       .arguments = "%F/p.pch %F/out.wav",
+       .status = 1,
+       .stderrHolds = "Load-Error: Patch wrong size",
+       .check = kNoOutput},
+      {.name = "warning and silence",
+       .prefix = "echo VERSION 1.02 >%F/p.pch;",
+       .arguments = "--frames 100 %F/p.pch %F/out.raw",
+       .stderrHolds = "This is an Patchfile of unknown type, results are unpredicable!",
+       .check = "test $(wc -c <%F/out.raw) = 400 && grep -Fqx 'varnotek-render: wrote '%F'/out.raw: 100 frames "
+                "(0.002 s), peak -inf dBFS (warning: the output is silent)' %F/stderr.txt"},
+      {.name = "usage error",
+       .arguments = "--frames x a.pch b.wav",
+       .status = 2,
+       .stderrHolds = "Usage: varnotek-render",
+       .check = "test ! -s %F/stdout.txt"},
+      {.name = "help",
+       .arguments = "--help",
+       .stderrIs = "",
+       .check = "grep -q 'Usage: varnotek-render' %F/stdout.txt && grep -q .flac %F/stdout.txt"},
+      {.name = "play without ALSA setup",
+       .arguments = "--play --seconds 1 %D",
+       .status = 1,
+       .stderrIs = "waveOutOpen failed, check WAVE-Output settings\n"},
+      {.name = "play on a missing card",
+       .prefix = "printf 'pcm.!default {type hw card 99}' >%F/asound.conf;",
+       .arguments = "--play --seconds 1 %D",
+       .status = 1,
+       .stderrIs = "waveOutOpen failed, check WAVE-Output settings\n"},
+      {.name = "play",
+       .prefix = kCapture,
+       .arguments = "--play --seconds 0.3 %D",
+       .stderrIs = "",
+       .check = "test $(wc -c <%F/capture.raw) -gt 49152 && test ! -s %F/stdout.txt"},
+      {.name = "play until SIGINT",
+       .prefix = kCapture + std::string("timeout --preserve-status -s INT 2"),
+       .arguments = "--play %D",
+       .status = 130,
+       .check = "test $(wc -c <%F/capture.raw) -gt 65536"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.prefix + " varnotek-render " + c.arguments);
+    SCOPED_TRACE(c.name);
     const Folder folder;
     EXPECT_EQ(folder.Run(c.prefix, c.arguments), c.status);
     const std::string err = ReadWholeFile(folder.path + "/stderr.txt");
-    const std::string want = c.onStderr != nullptr ? c.onStderr : "";
-    if (c.onStderr != nullptr) { EXPECT_TRUE(want.empty() || want.back() == '\n' ? err == want : err.find(want) != std::string::npos) << err; }
+    EXPECT_TRUE(c.stderrIs == nullptr || err == c.stderrIs) << err;
+    EXPECT_NE(err.find(c.stderrHolds), std::string::npos) << err;
     EXPECT_EQ(folder.Shell(c.check), 0) << c.check;
     for (const auto& entry : fs::directory_iterator(folder.path))
       EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
