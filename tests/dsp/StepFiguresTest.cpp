@@ -55,12 +55,16 @@ Figure Flanger(const char* name, std::array<int32_t, 5> in, std::vector<Expect> 
   return {name, kFLA, {}, in, {{kBufferNumber, 1}}, expects, 0, true};
 }
 
-// Built on first use: the rows read the lookup tables, which are built during
-// static initialisation.
-const std::vector<Figure>& Figures() {
+int32_t Checked(int32_t block, int32_t word) {
+  const int32_t at = word - kInBuffer;
+  return at >= 0 ? DelayBuffer[at / kDelayBufferSamples][at % kDelayBufferSamples] : Word(block, word);
+}
+
+// The rows read the lookup tables, which are built during static initialisation.
+TEST(StepFigures, EveryModuleStepAtItsEdges) {
   const std::array<int32_t, 6> kDlyCtl = {4096, 0, 8192};
   const std::array<int32_t, 5> kFull = {32767, 0, 0, 16383}, kHalf = {32767, 0, 0, 8192};
-  static const std::vector<Figure> rows = {
+  const Figure kFigures[] = {
       // OSC: the phase moves by Curve(frequency + FM 1 + FM 2).
       Fig("sine of the first frames", Osc(0), {22000, 0, 0, 32767}, {0, 0, 32767}, {},
           {{1, S(0), 1074}, {1, O(0), Q15(32767, SineTable(1074))}, {2, S(0), 2148}, {2, S(1), 2148}}),
@@ -171,16 +175,7 @@ const std::vector<Figure>& Figures() {
       Fig("FLA counter wraps", kFLA, {}, {70000}, {{kBufferNumber, 1}, {S(0), -1}},
           {{1, S(0), 0}, {1, D(1, 4095), int16_t(70000)}}),
   };
-  return rows;
-}
-
-int32_t Checked(int32_t block, int32_t word) {
-  const int32_t at = word - kInBuffer;
-  return at >= 0 ? DelayBuffer[at / kDelayBufferSamples][at % kDelayBufferSamples] : Word(block, word);
-}
-
-TEST(StepFigures, EveryModuleStepAtItsEdges) {
-  for (const Figure& f : Figures()) {
+  for (const Figure& f : kFigures) {
     SCOPED_TRACE(f.name);
     ResetEngine();
     std::array<int32_t, 5> constant;

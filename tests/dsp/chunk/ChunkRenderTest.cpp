@@ -1,10 +1,12 @@
 // The chunked render loop against the frame-by-frame reference: the same
 // start rendered through both paths must give the same samples and leave
 // every word, delay buffer and the noise source the same.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
-#include <ostream>
 #include <random>
+#include <tuple>
 
 #include "dsp/DspTestSupport.h"
 #include "dsp/RenderBuffer.h"
@@ -163,8 +165,14 @@ class RandomPatch {
 using ChunkRenderTest = EngineTest;
 
 // What the random patches sounded like when the steps were last changed on
-// purpose. A change of sound that is meant shows the new value to put here.
-constexpr uint64_t kRandomPatchesGolden = 12393684834175958013u;
+// purpose; VARNOTEK_REGENERATE=1 writes it anew after a change of sound that is meant.
+void ExpectGolden(uint64_t value) {
+  const std::string path = VARNOTEK_RANDOM_PATCHES_GOLDEN;
+  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(path) << value << "\n";
+  uint64_t recorded = 0;
+  std::ifstream(path) >> recorded;
+  EXPECT_EQ(value, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
+}
 
 // Every frame and every word agree, whatever the analysis made of the patch,
 // also with edits between chunks; the tally shows that the seeds reach every
@@ -187,7 +195,7 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
     };
     ASSERT_EQ(CompareFrom({100, 64, 1, 200, 77, 300}, edits), "") << "with edits";
   }
-  EXPECT_EQ(golden.value, kRandomPatchesGolden) << "the random patches sound different";
+  ExpectGolden(golden.value);
   EXPECT_GT(refused, 10);
   EXPECT_GT(cyclic, 50);
   EXPECT_GT(kernelsOnly, 10);
@@ -209,14 +217,7 @@ int32_t Dly() {
 struct Link {
   int32_t reader, input, source, word = kOutput;
 };
-struct Plan {
-  bool chunked;
-  int32_t kernelBlocks, cyclicParts, cyclicBlocks;
-  bool operator==(const Plan&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const Plan& p) {
-    return os << p.chunked << " " << p.kernelBlocks << " " << p.cyclicParts << " " << p.cyclicBlocks;
-  }
-};
+using Plan = std::tuple<bool, int32_t, int32_t, int32_t>;  // chunked, kernel blocks, cyclic parts, cyclic blocks
 // Blocks are made in the order given, oldest first; the render order runs newest first.
 struct Graph {
   const char* name;
