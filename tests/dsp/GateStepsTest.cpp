@@ -146,25 +146,22 @@ struct DrumScript {
   std::vector<DrumFrame> frames;
   int32_t positionAfter;
 };
+DrumScript Script(const char* name, std::vector<std::array<int32_t, 3>> pattern, std::vector<DrumFrame> frames,
+                  int32_t positionAfter) {
+  return {name, pattern, frames, positionAfter};
+}
 const DrumFrame low{0, 0, {}};
 const DrumScript kDrumScripts[] = {
-    {"a held step input plays one step",
-     {{0, 0, 1}, {0, 1, 1}},
-     {{5, 0, {0}}, {5, 0, {}}, {5, 0, {}}, {-1, 0, {}}, {5, 0, {0}}},
-     2},
-    {"a reset edge fires the cycle output and returns to step 0",
-     {{3, 0, 1}, {3, 1, 1}},
-     {{kOn, 0, {3}}, low, {kOn, 0, {3}}, low, {0, kOn, {4}}, {0, kOn, {}}, {kOn, 0, {3}}, low},
-     1},
-    {"step and reset in the same frame",
-     {{0, 0, 1}},
-     {{kOn, 0, {0}}, low, {kOn, kOn, {4}}, {kOn, kOn, {0}}, low, {kOn, 1, {4}}, {0, 1, {}}},
-     0},
+    Script("a held step input plays one step", {{0, 0, 1}, {0, 1, 1}},
+           {{5, 0, {0}}, {5, 0, {}}, {5, 0, {}}, {-1, 0, {}}, {5, 0, {0}}}, 2),
+    Script("a reset edge fires the cycle output and returns to step 0", {{3, 0, 1}, {3, 1, 1}},
+           {{kOn, 0, {3}}, low, {kOn, 0, {3}}, low, {0, kOn, {4}}, {0, kOn, {}}, {kOn, 0, {3}}, low}, 1),
+    Script("step and reset in the same frame", {{0, 0, 1}},
+           {{kOn, 0, {0}}, low, {kOn, kOn, {4}}, {kOn, kOn, {0}}, low, {kOn, 1, {4}}, {0, 1, {}}}, 0),
     // Track 4 would be the next bank's first track.
-    {"only bytes from 1 to 127 of the four tracks sound",
-     {{2, 0, 1}, {2, 1, 127}, {2, 2, 200}, {2, 3, 128}, {4, 4, 1}},
-     {{1, 0, {2}}, low, {1, 0, {2}}, low, {1, 0, {}}, low, {1, 0, {}}, low, {1, 0, {}}},
-     5},
+    Script("only bytes from 1 to 127 of the four tracks sound",
+           {{2, 0, 1}, {2, 1, 127}, {2, 2, 200}, {2, 3, 128}, {4, 4, 1}},
+           {{1, 0, {2}}, low, {1, 0, {2}}, low, {1, 0, {}}, low, {1, 0, {}}, low, {1, 0, {}}}, 5),
 };
 
 TEST_F(GateStepsTest, DrumScripts) {
