@@ -7,7 +7,8 @@
 
 void ResetEngine() { ResetEngineToProgramStart(); }
 
-int32_t MakeBlock(int32_t opcode, std::initializer_list<int32_t> controllers, std::initializer_list<int32_t> inputOffsets) {
+int32_t MakeBlock(int32_t opcode, std::initializer_list<int32_t> controllers,
+                  std::initializer_list<int32_t> inputOffsets) {
   const int32_t block = ReserveDSPBlock();
   int32_t c = 0, i = 0;
   for (int32_t value : controllers) SetWord(block, c++, value);

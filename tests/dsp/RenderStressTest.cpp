@@ -23,7 +23,8 @@ constexpr size_t kMaxChurnBlocks = 48;
 
 // Opcodes the editor may type, with the delay buffers limited to 0..2 so that
 // buffer 3 proves nothing writes outside its own buffer.
-constexpr int32_t kTypedOpcodes[] = {2, 4, 5, 6, 12, 13, 14, 15, 16, 17, 20, 24, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 3, 18, 19, 36};
+constexpr int32_t kTypedOpcodes[] = {2,  4,  5,  6,  12, 13, 14, 15, 16, 17, 20, 24, 32, 33, 34,
+                                     35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 3,  18, 19, 36};
 
 // The work is counted, not timed, so a loaded machine only makes the test
 // slower. VARNOTEK_STRESS_EDITS scales it; the cap fails only a real hang.
@@ -54,7 +55,8 @@ struct Editor {
     SetOpcode(block, 0);
     for (int32_t c = 0; c < 6; ++c) SetWord(block, c, Pick(-32768, 32767));
     for (int32_t i = 0; i < 5; ++i) SetWord(block, kInput + i, block + (Pick(0, 1) ? 35 : i + 1));
-    SetWord(block, kBufferNumber, Pick(0, 2)), SetWord(block, kRangeShift, Pick(0, 1) * 8);
+    SetWord(block, kBufferNumber, Pick(0, 2));
+    SetWord(block, kRangeShift, Pick(0, 1) * 8);
     SetOpcode(block, kTypedOpcodes[Pick(0, std::size(kTypedOpcodes) - 1)]);
   }
   void Release(size_t index) {
@@ -108,7 +110,8 @@ TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
   ASSERT_FALSE(hung) << "edits " << editor.edits << ", frames " << framesRendered.load();
   for (int32_t counter : stable)
     EXPECT_EQ((std::vector{Out(counter, 0), Word(counter, 1), Word(counter, kInput + 1)}),
-              (std::vector{static_cast<int32_t>(framesRendered.load()), 1, counter + kOutput})) << "block " << counter << " missed frames";
+              (std::vector{static_cast<int32_t>(framesRendered.load()), 1, counter + kOutput}))
+        << "block " << counter << " missed frames";
   for (int32_t block = 0; block < kDspWordCount; block += kBlockWordCount)
     for (int32_t offset : kUntouchedOffsets) ASSERT_EQ(Word(block, offset), kSentinel) << block << "+" << offset;
   for (int32_t i = 0; i < kDelayBufferSamples; ++i) ASSERT_EQ(DelayBuffer[3][i], 0) << i;
@@ -121,6 +124,8 @@ TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderStress, ::testing::Values(RenderPath::Chunked, RenderPath::FrameByFrame),
-                         [](const auto& info) { return info.param == RenderPath::Chunked ? "Chunked" : "FrameByFrame"; });
+                         [](const auto& info) {
+                           return info.param == RenderPath::Chunked ? "Chunked" : "FrameByFrame";
+                         });
 
 }  // namespace
