@@ -1,6 +1,7 @@
 // PatchArea: cursor, placement, moves, wires and the refusals that keep the
 // grid's one-module-per-cell rule.
 
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -19,8 +20,17 @@ struct Op {
   std::function<int32_t(PatchArea&)> apply;
 };
 
-std::string Args(int32_t a) { return "(" + std::to_string(a) + ")"; }
-std::string Args(int32_t a, int32_t b) { return "(" + std::to_string(a) + ", " + std::to_string(b) + ")"; }
+// Printed, not concatenated: GCC 12 warns falsely (-Wrestrict) on short string sums.
+std::string Args(int32_t a) {
+  char text[16];
+  std::snprintf(text, sizeof text, "(%d)", static_cast<int>(a));
+  return text;
+}
+std::string Args(int32_t a, int32_t b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", static_cast<int>(a), static_cast<int>(b));
+  return text;
+}
 
 Op Select(int32_t c, int32_t r) { return {"Select" + Args(c, r), std::bind(&PatchArea::Select, _1, c, r)}; }
 Op Move(int32_t c, int32_t r) { return {"Move" + Args(c, r), std::bind(&PatchArea::MoveSelected, _1, c, r)}; }
