@@ -1,0 +1,163 @@
+// Undo and redo, Copy and Paste, Insert Patch: every edit checked against
+// the text Save writes, before and after.
+#include <functional>
+#include <memory>
+
+#include "dsp/DspTestSupport.h"
+#include "dsp/Pools.h"
+#include "file/PatchFile.h"
+#include "patch/EditHistory.h"
+
+namespace {
+
+using namespace ModuleTypeId;
+
+// An OSC feeding a VCA, the OSC's sync clocking a SEQ and a DRM, all into an OUT.
+constexpr char kBase[] =
+    "PATCHSIZE 40,24\n{{{MODULE 0,0,OSC\nCONTROLLERS 22000,0,0,32767,0,0\nMODE 260\n}}}MODULE\n"
+    "{{{MODULE 4,0,VCA\nINPUT 0,0,0,0\n}}}MODULE\n"
+    "{{{MODULE 8,0,SEQ\nINPUT 4,0,0,4\nSEQSTEPS 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n}}}MODULE\n"
+    "{{{MODULE 0,4,DRM\nINPUT 4,0,0,4\nTRACK 1,0 0,1,0,1\n}}}MODULE\n"
+    "{{{MODULE 12,0,OUT\nINPUT 2,4,0,0\nINPUT 1,8,0,0\n}}}MODULE\n";
+
+class PatchEditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area.reset();  // its modules go back to the engine they came from
+    ResetEngine();
+    area = std::make_unique<PatchArea>();
+    ASSERT_EQ(LoadPatchFromText(*area, kBase, sizeof kBase - 1, nullptr), LoadResult::Loaded);
+    history.Reset(*area);
+  }
+  // What a paste does: the text read aside, then placed at the cursor whole.
+  PieceOutcome Paste(const std::string& text, bool allOrNothing = true) {
+    PatchSnapshot piece;
+    if (ReadPatchPiece(text.data(), text.size(), nullptr, piece) != LoadResult::Loaded) return {};
+    return area->PlacePiece(piece, area->CursorX(), area->CursorY(), allOrNothing);
+  }
+  std::string Copy(int32_t column, int32_t row) {
+    area->Select(column, row);
+    return PieceText(CaptureSelectedModule(*area), "", 1);
+  }
+
+  MessageCapture messages;
+  std::unique_ptr<PatchArea> area;
+  EditHistory history;
+};
+
+PatchArea& At(PatchArea& area, int32_t column, int32_t row) {
+  area.Select(column, row);
+  return area;
+}
+
+struct Edit {
+  const char* name;
+  std::function<void(PatchArea&)> apply;
+};
+
+// Each kind of change, undone and redone: the text goes back and forth exactly.
+TEST_F(PatchEditingTest, EveryEditIsUndoneAndRedoneAsSaved) {
+  const Edit edits[] = {
+      {"insert", [](PatchArea& a) { a.SetModuleAt(20, 10, kENV); }},
+      {"delete a module wired both ways", [](PatchArea& a) { a.SetModuleAt(0, 0, kNoModule); }},
+      {"retype", [](PatchArea& a) { a.SetModuleAt(4, 0, kMUL); }},
+      {"move", [](PatchArea& a) { At(a, 0, 0).MoveSelected(20, 20); }},
+      {"wire",
+       [](PatchArea& a) {
+         At(a, 8, 0).BeginConnection(0);
+         At(a, 4, 0).CompleteConnection(1);
+       }},
+      {"unwire", [](PatchArea& a) { At(a, 12, 0).DisconnectSelectedInput(2); }},
+      {"controller", [](PatchArea& a) { At(a, 0, 0).SetSelectedController(0, -5); }},
+      {"mode", [](PatchArea& a) { At(a, 0, 0).SetSelectedMode(2); }},
+      {"sequencer step", [](PatchArea& a) { DspMemory.Store(a.ModuleAt(8, 0)->dspBlock + BlockWord::kStep + 3, -9); }},
+      {"drum box", [](PatchArea&) { SetDrumByte(DrumByteOffset(0, 0, 2, 63), 1); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    SetUp();
+    const std::string before = PatchText(*area);
+    edit.apply(*area);
+    const std::string after = PatchText(*area);
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(history.Record(*area));
+    EXPECT_TRUE(history.Undo(*area));
+    EXPECT_EQ(PatchText(*area), before);
+    EXPECT_TRUE(history.Redo(*area));
+    EXPECT_EQ(PatchText(*area), after);
+    EXPECT_FALSE(history.CanRedo());
+  }
+}
+
+// A drag is one step; the bound drops the oldest; going back to the saved
+// patch makes it unchanged.
+TEST_F(PatchEditingTest, StepsMergeAreBoundedAndFindTheSavedPatch) {
+  area->MarkUnchanged();
+  const std::string saved = PatchText(*area);
+  area->Select(0, 0);
+  for (int32_t value = 1; value <= 50; ++value) {
+    area->SetSelectedController(0, value);
+    history.Record(*area, 256);
+  }
+  EXPECT_TRUE(area->IsChanged());
+  EXPECT_TRUE(history.Undo(*area));
+  EXPECT_EQ(PatchText(*area), saved);
+  EXPECT_FALSE(area->IsChanged());
+  EXPECT_FALSE(history.CanUndo());
+
+  for (int32_t value = 1; value <= EditHistory::kMostSteps + 5; ++value) {
+    area->SetSelectedController(0, value);
+    history.Record(*area);
+  }
+  int32_t undone = 0;
+  while (history.Undo(*area)) ++undone;
+  EXPECT_EQ(undone, EditHistory::kMostSteps);
+  EXPECT_EQ(area->GetSelectedController(0), 5);
+}
+
+// Copy takes the module with its settings; Paste puts it whole at a free
+// cursor or nowhere. A DRM brings its pattern.
+TEST_F(PatchEditingTest, CopyAndPasteCarryTheSettings) {
+  const std::string sequencer = Copy(8, 0);
+  EXPECT_NE(sequencer.find("SEQSTEPS 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n"), std::string::npos);
+  EXPECT_EQ(sequencer.find("INPUT"), std::string::npos);  // its clock is not copied
+  area->Select(20, 12);
+  EXPECT_EQ(Paste(sequencer).placed, 1);
+  const auto settings = [](const std::string& text) { return text.substr(text.find("CONTROLLERS")); };
+  EXPECT_EQ(settings(Copy(20, 12)), settings(sequencer));
+
+  const std::string before = PatchText(*area);
+  area->Select(1, 1);  // covered by the OSC
+  EXPECT_EQ(Paste(sequencer).placed, 0);
+  area->Select(37, 0);  // the square would leave the grid
+  EXPECT_EQ(Paste(sequencer).placed, 0);
+  area->Select(30, 12);
+  EXPECT_EQ(Paste("Dear diary, no patch today.").placed, 0);
+  EXPECT_EQ(PatchText(*area), before);
+
+  const std::string drum = Copy(0, 4);
+  area->SetModuleAt(0, 4, kNoModule);
+  for (int32_t offset = 0; offset < kDrumBufferBytes; ++offset) SetDrumByte(offset, 0);
+  area->Select(30, 12);
+  EXPECT_EQ(Paste(drum).placed, 1);
+  EXPECT_EQ(GetDrumByte(DrumByteOffset(0, 0, 1, 1)), 1);
+  // The one drum buffer is taken now: a second DRM is refused, and said so.
+  area->Select(30, 16);
+  EXPECT_EQ(Paste(drum).placed, 0);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoDrumBufferMessage});
+}
+
+// Insert Patch: shifted to the cursor, what does not fit left out and
+// counted, the wires among the placed modules kept.
+TEST_F(PatchEditingTest, InsertPatchPlacesWhatFits) {
+  area->Select(26, 10);
+  const PieceOutcome outcome = Paste(kBase, false);
+  EXPECT_EQ(outcome.placed, 3);  // OSC, VCA and SEQ; the OUT would leave the grid, the DRM finds no buffer
+  EXPECT_EQ(outcome.leftOut, 2);
+  const BlockModule* vca = area->ModuleAt(30, 10);
+  ASSERT_NE(vca, nullptr);
+  EXPECT_EQ(vca->inputSource[0], area->ModuleAt(26, 10));
+  EXPECT_EQ(area->ModuleAt(38, 10), nullptr);
+}
+
+}  // namespace
