@@ -26,20 +26,17 @@ bool EditHistory::Record(const PatchArea& area, int64_t mergeKey) {
 bool EditHistory::Undo(PatchArea& area) {
   // An edit the shell has not recorded yet would be lost by going back over it.
   Record(area);
-  if (undo_.empty()) return false;
-  redo_.push_back(std::move(current_));
-  current_ = std::move(undo_.back());
-  undo_.pop_back();
-  area.Restore(current_);
-  lastMergeKey_ = kOwnStep;
-  return true;
+  return Step(undo_, redo_, area);
 }
 
-bool EditHistory::Redo(PatchArea& area) {
-  if (redo_.empty()) return false;
-  undo_.push_back(std::move(current_));
-  current_ = std::move(redo_.back());
-  redo_.pop_back();
+bool EditHistory::Redo(PatchArea& area) { return Step(redo_, undo_, area); }
+
+// The patch now goes on one list, the last of the other becomes the patch.
+bool EditHistory::Step(std::deque<PatchSnapshot>& from, std::deque<PatchSnapshot>& to, PatchArea& area) {
+  if (from.empty()) return false;
+  to.push_back(std::move(current_));
+  current_ = std::move(from.back());
+  from.pop_back();
   area.Restore(current_);
   lastMergeKey_ = kOwnStep;
   return true;

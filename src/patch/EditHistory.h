@@ -26,6 +26,8 @@ class EditHistory {
   bool CanRedo() const { return !redo_.empty(); }
 
  private:
+  bool Step(std::deque<PatchSnapshot>& from, std::deque<PatchSnapshot>& to, PatchArea& area);
+
   PatchSnapshot current_;
   std::deque<PatchSnapshot> undo_;
   std::deque<PatchSnapshot> redo_;
