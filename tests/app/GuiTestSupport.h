@@ -9,18 +9,23 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
-#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "patch/CommandIds.h"
 #include "platform/qt/QtProbe.h"
+#include "support/TableFile.h"
 
 inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handle); }
 inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }  // the client area
 inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
+inline QString Shown(int64_t value) {
+  return QString::asprintf("  %+lld", static_cast<long long>(value));
+}  // a value label
 inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>(control); }  // as a message's lParam
 
 // The child control of `window` with that id, of that class.
@@ -32,11 +37,31 @@ Control* ControlWithId(WindowHandle window, int32_t id) {
 }
 
 // Each row of the table becomes a QtTest data row named by its `name`, so a
-// failure says which row; the test takes it with QFETCH(Row, row).
+// failure says which row; the test takes it with QFETCH(Row, row). A table
+// file beside the suites gives rows of named fields, QFETCH(TableRow, row).
 template <typename Row, size_t count>
 void AddRows(const Row (&rows)[count]) {
   QTest::addColumn<Row>("row");
   for (const Row& row : rows) QTest::newRow(row.name) << row;
+}
+inline void AddRows(const char* table) {
+  // A row that lacks a field it is asked for ends the suite, loudly.
+  GTEST_FLAG_SET(throw_on_failure, true);
+  QTest::addColumn<TableRow>("row");
+  for (const TableRow& row : ReadTable(std::string(VARNOTEK_APP_TABLES "/") + table))
+    QTest::newRow(row.Text("name").c_str()) << row;
+}
+inline QPoint Point(const TableRow& row, const std::string& key) {
+  const std::vector<int64_t> xy = row.Ints(key);
+  return xy.size() == 2 ? QPoint(xy[0], xy[1]) : QPoint();
+}
+inline QStringList List(const TableRow& row, const std::string& key) {  // "a|b|c"
+  return QString::fromStdString(row.Text(key)).split('|');
+}
+inline ModuleType TypeNamed(const std::string& name) {
+  for (ModuleType type = 0; type < kModuleTypeCount; ++type)
+    if (name == TypeName(type)) return type;
+  throw std::invalid_argument("no module type " + name);
 }
 
 // Answers every message box that opens while it lives and keeps what it
@@ -85,25 +110,6 @@ inline MainWindow& Editor() {
   return *main;
 }
 
-// A patch to start from: modules placed through the patch model, wires
-// between modules of row 0, the module whose output 0 becomes the wire
-// source, the mode of the module at (0, 0) (-1: as placed), and where the
-// cursor ends.
-struct Module {
-  int32_t column, row;
-  ModuleType type;
-};
-struct Wire {
-  int32_t fromColumn, output, toColumn, input;
-};
-struct Scene {
-  std::vector<Module> modules = {};
-  std::vector<Wire> wires = {};
-  std::optional<QPoint> source = {};
-  int32_t mode = -1;
-  QPoint cursor = {};
-};
-
 inline void PutCursor(MainWindow& main, QPoint cell) {
   PatchArea& area = *main.area;
   while ((area.CursorX() > cell.x() && area.CursorLeft()) || (area.CursorX() < cell.x() && area.CursorRight())) {}
@@ -111,28 +117,41 @@ inline void PutCursor(MainWindow& main, QPoint cell) {
   main.RefreshControlPanel();
 }
 
-// The scene on an empty patch marked unchanged (so the scene is a change),
-// the panel refreshed and the focus on the window.
-inline MainWindow& FreshEditor(const Scene& scene = {}) {
+// A patch to start from, on an empty patch marked unchanged (so the scene is
+// a change), the panel refreshed and the focus on the window. Its fields:
+// modules="OSC:0:0 OUT:10:0" placed through the patch model; wires between
+// modules of row 0, "fromColumn:output:toColumn:input,..."; the mode of the
+// module at (0, 0); the cell whose output 0 becomes the wire source; and
+// where the cursor ends.
+inline MainWindow& FreshEditor(const TableRow& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  for (const Module& module : scene.modules) main.area->SetModuleAt(module.column, module.row, module.type);
-  for (const Wire& wire : scene.wires) {
-    PutCursor(main, {wire.fromColumn, 0});
-    main.area->BeginConnection(wire.output);
-    PutCursor(main, {wire.toColumn, 0});
-    main.area->CompleteConnection(wire.input);
+  std::string modules = scene.Has("modules") ? scene.Text("modules") : "";
+  std::replace(modules.begin(), modules.end(), ':', ' ');
+  std::istringstream placed(modules);
+  for (std::string type; placed >> type;) {
+    int32_t column = 0, row = 0;
+    placed >> column >> row;
+    main.area->SetModuleAt(column, row, TypeNamed(type));
+  }
+  const std::vector<int64_t> wires = scene.Ints("wires");
+  for (size_t i = 0; i + 3 < wires.size(); i += 4) {
+    PutCursor(main, QPoint(wires[i], 0));
+    main.area->BeginConnection(wires[i + 1]);
+    PutCursor(main, QPoint(wires[i + 2], 0));
+    main.area->CompleteConnection(wires[i + 3]);
   }
   PutCursor(main, {0, 0});
-  if (scene.mode >= 0) main.area->SetSelectedMode(scene.mode);
-  if (scene.source) PutCursor(main, *scene.source);
-  if (scene.source) main.area->BeginConnection(0);
-  PutCursor(main, scene.cursor);
+  if (scene.Has("mode")) main.area->SetSelectedMode(scene.Int("mode"));
+  if (scene.Has("source")) PutCursor(main, Point(scene, "source"));
+  if (scene.Has("source")) main.area->BeginConnection(0);
+  PutCursor(main, Point(scene, "cursor"));
   main.FocusBack();
   QApplication::processEvents();
   return main;
 }
+inline MainWindow& FreshEditor(const std::string& modules) { return FreshEditor({{{"modules", modules}}}); }
 
 // WM_COMMAND, as a button or menu item sends it.
 inline void Command(MainWindow& main, uint32_t id) { SendWindowMessage(main.window, kWmCommand, id, 0); }
@@ -147,8 +166,12 @@ struct Effect {
   bool refreshed = false;
   bool operator==(const Effect&) const = default;
 };
-inline constexpr Effect kNoEffect{}, kKept{1, 0, false}, kCleared{0, 1, false};
-inline constexpr Effect kKeptRefreshed{1, 0, true}, kClearedRefreshed{0, 1, true};
+inline constexpr Effect kNoEffect{};
+// As a table says it: "none", "kept", "cleared", "kept+refreshed", ...
+inline Effect EffectOf(const std::string& said) {
+  const auto has = [&](const char* word) { return said.find(word) != std::string::npos; };
+  return {has("kept"), has("cleared"), has("refreshed")};
+}
 inline char* toString(const Effect& e) {
   return QTest::toString(QString::asprintf("kept %d, cleared %d, refreshed %d", e.kept, e.cleared, e.refreshed));
 }

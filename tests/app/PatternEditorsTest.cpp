@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <cstdio>
+#include <map>
 
 #include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
@@ -20,7 +21,7 @@ using namespace ModuleTypeId;
 // before its window is opened by the button.
 BlockModule& OpenOn(
     ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
-  MainWindow& main = FreshEditor({.modules = {{0, 0, type}}});
+  MainWindow& main = FreshEditor(std::string(TypeName(type)) + ":0:0");
   fill(*main.area->ModuleAt(0, 0));
   Click(Widget(main.editShowButton));
   return *main.area->ModuleAt(0, 0);
@@ -35,7 +36,6 @@ int OpenEditWindows() {
 
 int32_t StepWord(const BlockModule& module, int32_t i) { return module.dspBlock + BlockWord::kStep + i; }
 int32_t Initial(int32_t step) { return step * 2047 - 16000; }  // the steps the sequencer's window opens on
-QString Shown(int32_t value) { return QString::asprintf("  %+d", value); }
 
 struct DrumRow {
   const char* name;
@@ -44,39 +44,6 @@ struct DrumRow {
 const DrumRow kDrumRows[] = {
     {"track 0, step 0", 0, 0, 16},    {"track 1, step 7", 1, 7, 72},    {"track 2, step 8", 2, 8, 84},
     {"track 3, step 31", 3, 31, 276}, {"track 0, step 32", 0, 32, 292}, {"track 1, step 63", 1, 63, 552},
-};
-
-// A request to a bar: a step bar of the window (row 0..15) moves its own
-// step; the panel's first bar (row -1: on a VCA at (10, 0); -2: on the SEQ,
-// its label in -16..15) controller 0 of the module there, in its DSP block
-// at once. The value moves by 1 or 32 or to the thumb, clamped to 16 bits.
-struct ScrollRow {
-  const char* name;
-  int32_t row, from;
-  uint32_t request;
-  int32_t thumb, to;
-  QString label = Shown(to);
-};
-constexpr int32_t kVcaBar = -1, kSeqBar = -2;
-// Both kinds of bar move their values with the same rules: each request and
-// each clamp is tried once on one of them.
-const ScrollRow kScrollRows[] = {
-    {"step: line up", 3, 5, kSbLineUp, 0, 4},
-    {"step: line down at the top", 15, 32767, kSbLineDown, 0, 32767},
-    {"step: page up to the bottom", 3, -32750, kSbPageUp, 0, -32768},
-    {"step: page down", 15, 0, kSbPageDown, 0, 32},
-    {"step: thumb track to the bottom", 0, 9, kSbThumbTrack, -32768, -32768},
-    {"step: thumb position", 3, 0, kSbThumbPosition, 32767, 32767},
-    {"step: end of scroll", 3, 7, kSbEndScroll, 99, 7},
-    {"panel: line up at the bottom", kVcaBar, -32768, kSbLineUp, 0, -32768},
-    {"panel: line down", kVcaBar, 100, kSbLineDown, 0, 101},
-    {"panel: page up", kVcaBar, 100, kSbPageUp, 0, 68},
-    {"panel: page down to the top", kVcaBar, 32760, kSbPageDown, 0, 32767},
-    {"panel: thumb track", kVcaBar, 100, kSbThumbTrack, -5, -5},
-    {"panel: thumb position", kVcaBar, 100, kSbThumbPosition, 1234, 1234},
-    {"panel: end of scroll", kVcaBar, 100, kSbEndScroll, 777, 100},
-    {"panel on a SEQ: the top", kSeqBar, 0, kSbThumbTrack, 32767, 32767, "  +15"},
-    {"panel on a SEQ: -2048", kSeqBar, 0, kSbThumbTrack, -2048, -2048, "  -1"},
 };
 
 // What ends a module's window (nullptr: nothing, the window stays); each
@@ -167,32 +134,36 @@ class PatternEditorsTest : public QObject {
   }
 
   // Nothing is repainted, and no other step moves.
-  void scrollBars_data() { AddRows(kScrollRows); }
+  void scrollBars_data() { AddRows("scroll-bars.txt"); }
   void scrollBars() {
-    QFETCH(ScrollRow, row);
+    QFETCH(TableRow, row);
     MainWindow& main = Editor();
     const BlockModule& seq = *sequencer;
-    const bool panel = row.row < 0;
-    PutCursor(main, {row.row == kVcaBar ? 10 : 0, 0});
-    const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, row.row);
-    if (panel) main.area->SetSelectedController(0, row.from);
-    else DspMemory.Store(word, row.from);
+    const bool panel = row.Text("bar") == "vca" || row.Text("bar") == "seq";
+    const int32_t step = panel ? -1 : row.Int("bar");
+    PutCursor(main, {row.Text("bar") == "vca" ? 10 : 0, 0});
+    const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, step);
+    if (panel) main.area->SetSelectedController(0, row.Int("from"));
+    else DspMemory.Store(word, row.Int("from"));
     main.RefreshControlPanel();
     WindowHandle bar =
-        panel ? main.controllerBars[0] : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + row.row);
+        panel ? main.controllerBars[0] : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + step);
+    const std::map<std::string, uint32_t> requests = {
+        {"LineUp", kSbLineUp},      {"LineDown", kSbLineDown},           {"PageUp", kSbPageUp},
+        {"PageDown", kSbPageDown},  {"ThumbPosition", kSbThumbPosition}, {"ThumbTrack", kSbThumbTrack},
+        {"EndScroll", kSbEndScroll}};
+    const intptr_t request = MakeLong(requests.at(row.Text("request")), row.Int("thumb", 0));
     int32_t result = -1;
-    const Effect effect = Observe([&] {
-      result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, MakeLong(row.request, row.thumb),
-                                 Handle(bar));
-    });
+    const Effect effect = Observe(
+        [&] { result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, request, Handle(bar)); });
     QCOMPARE(result, 0);
     QCOMPARE(effect, kNoEffect);
-    QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.to);
-    QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[row.row]), row.label);
-    QCOMPARE(DspMemory.Load(word), row.to);
+    QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.Int("to"));
+    QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[step]), Shown(row.Int("label", row.Int("to"))));
+    QCOMPARE(DspMemory.Load(word), row.Int("to"));
     for (int32_t i = 0; i < kSequencerSteps; ++i)
-      if (i != row.row) QCOMPARE(DspMemory.Load(StepWord(seq, i)), Initial(i));
-    if (!panel) DspMemory.Store(word, Initial(row.row));
+      if (i != step) QCOMPARE(DspMemory.Load(StepWord(seq, i)), Initial(i));
+    if (!panel) DspMemory.Store(word, Initial(step));
   }
 
   // Real mouse input: a click on the right arrow of the panel's bar, and a
