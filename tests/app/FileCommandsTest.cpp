@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <iterator>
-#include <map>
 
 #include "app/CommandLine.h"
 #include "file/PatchFile.h"
@@ -52,7 +51,7 @@ bool RunScript(FileDialogKind kind, FileDialogState& state) {
 // A row's field split at spaces, each {name} in it replaced by its value.
 std::vector<std::string> Words(const TableRow& row, const std::string& key,
                                const std::map<std::string, std::string>& values) {
-  std::string text = row.Has(key) ? row.Text(key) : "";
+  std::string text = Field(row, key);
   for (const auto& [name, value] : values)
     for (size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) text.replace(at, name.size() + 2, value);
   std::istringstream in(text);
@@ -93,7 +92,7 @@ class FileCommandsTest : public QObject {
     script = ScriptedDialog{};
     for (const std::string& answer : Words(row, "dialog", {}))
       script.answers.push_back(answer == "cancel" ? "" : Path(answer));
-    MessageBoxCatcher catcher(QString::fromStdString(row.Has("answer") ? row.Text("answer") : ""));
+    MessageBoxCatcher catcher(QString::fromStdString(Field(row, "answer")));
     const std::map<std::string, uint32_t> commands = {{"New", kCommandNew},
                                                       {"Open", kCommandOpen},
                                                       {"Save", kCommandSave},
@@ -105,14 +104,11 @@ class FileCommandsTest : public QObject {
       else if (command == "CloseBox") Surface(main)->window()->close();
       else Command(main, commands.at(command));
     }
-    const QString box =
-        QString::fromStdString(row.Has("box") ? row.Text("box") : "").replace("{folder}", folder.path());
-    QCOMPARE(catcher.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(catcher.texts.join('|'), QString::fromStdString(Field(row, "box")).replace("{folder}", folder.path()));
     QVERIFY(script.recordComplete);
     QCOMPARE(script.shown, script.answers.size());
     QCOMPARE(script.proposed, row.Has("proposed") ? folder.filePath(row.Text("proposed").c_str()) : QString());
-    QCOMPARE(Surface(main)->window()->windowTitle().toStdString(),
-             kTitlePrefix + (row.Has("title") ? row.Text("title") : "new patch"));
+    QCOMPARE(Surface(main)->window()->windowTitle().toStdString(), kTitlePrefix + Field(row, "title", "new patch"));
     QCOMPARE(main.area->ModuleAt(5, 5) == nullptr, row.Has("oscgoes"));
     if (row.Has("writes")) QVERIFY(ReadWholeFile(saved).find("OSC") != std::string::npos);
     else QCOMPARE(ReadWholeFile(saved), emptyPatch);

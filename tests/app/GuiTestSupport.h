@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
@@ -51,12 +53,12 @@ inline void AddRows(const char* table) {
   for (const TableRow& row : ReadTable(std::string(VARNOTEK_APP_TABLES "/") + table))
     QTest::newRow(row.Text("name").c_str()) << row;
 }
+inline std::string Field(const TableRow& row, const std::string& key, const std::string& otherwise = "") {
+  return row.Has(key) ? row.Text(key) : otherwise;
+}
 inline QPoint Point(const TableRow& row, const std::string& key) {
   const std::vector<int64_t> xy = row.Ints(key);
   return xy.size() == 2 ? QPoint(xy[0], xy[1]) : QPoint();
-}
-inline QStringList List(const TableRow& row, const std::string& key) {  // "a|b|c"
-  return QString::fromStdString(row.Text(key)).split('|');
 }
 inline ModuleType TypeNamed(const std::string& name) {
   for (ModuleType type = 0; type < kModuleTypeCount; ++type)
@@ -127,7 +129,7 @@ inline MainWindow& FreshEditor(const TableRow& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  std::string modules = scene.Has("modules") ? scene.Text("modules") : "";
+  std::string modules = Field(scene, "modules");
   std::replace(modules.begin(), modules.end(), ':', ' ');
   std::istringstream placed(modules);
   for (std::string type; placed >> type;) {
@@ -160,28 +162,20 @@ inline void Click(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button 
   QTest::mouseClick(widget, button, {}, at);
 }
 
-// Repaints the shell asked for during an action, and whether it refreshed the panel.
-struct Effect {
-  int32_t kept = 0, cleared = 0;
-  bool refreshed = false;
-  bool operator==(const Effect&) const = default;
-};
-inline constexpr Effect kNoEffect{};
-// As a table says it: "none", "kept", "cleared", "kept+refreshed", ...
-inline Effect EffectOf(const std::string& said) {
-  const auto has = [&](const char* word) { return said.find(word) != std::string::npos; };
-  return {has("kept"), has("cleared"), has("refreshed")};
-}
-inline char* toString(const Effect& e) {
-  return QTest::toString(QString::asprintf("kept %d, cleared %d, refreshed %d", e.kept, e.cleared, e.refreshed));
-}
-inline Effect Observe(const std::function<void()>& action) {
+// What the shell did during an action, as a table says it: "kept" for each
+// repaint that keeps the background, "cleared" for each that clears it,
+// "refreshed" when it refreshed the panel, joined by '+'; "none".
+inline std::string Observe(const std::function<void()>& action) {
   QApplication::processEvents();
   const QtWindowActivity before = QtActivity();
   action();
   QApplication::processEvents();
   const QtWindowActivity& after = QtActivity();
   const int32_t cleared = after.erasingInvalidations - before.erasingInvalidations;
+  QStringList said;
+  for (int32_t i = cleared; i < after.invalidations - before.invalidations; ++i) said += "kept";
+  for (int32_t i = 0; i < cleared; ++i) said += "cleared";
   // A refresh sets 17 texts (captions, value labels, Output buttons); a scroll sets one.
-  return {after.invalidations - before.invalidations - cleared, cleared, after.textsSet - before.textsSet >= 17};
+  if (after.textsSet - before.textsSet >= 17) said += "refreshed";
+  return said.isEmpty() ? "none" : said.join('+').toStdString();
 }

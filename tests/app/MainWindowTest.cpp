@@ -5,8 +5,6 @@
 // selector, checked by pixels at known client coordinates (never text
 // pixels, which depend on the fonts).
 #include <QMenu>
-#include <cstdio>
-#include <map>
 
 #include "GuiTestSupport.h"
 
@@ -78,26 +76,20 @@ void CompareOffers(MainWindow& main, const QString& buttons, const QString& item
 
 // The rest of the panel, as main-window-panel.txt describes it.
 void ComparePanel(MainWindow& main, const TableRow& expected) {
-  const auto enabled = [](const auto& controls) {
-    QString shown;
-    for (WindowHandle control : controls) shown += Widget(control)->isEnabled() ? '+' : '.';
-    return shown.toStdString();
-  };
-  const auto texts = [](const auto& controls) {
+  // Per control '+' where it is enabled, '.' where not; or its text, '|' between.
+  const auto shown = [](const auto& controls, bool texts) {
     QStringList shown;
-    for (WindowHandle control : controls) shown += Text(control);
-    return shown;
+    for (WindowHandle control : controls) shown += texts ? Text(control) : Widget(control)->isEnabled() ? "+" : ".";
+    return shown.join(texts ? "|" : "").toStdString();
   };
-  QStringList values;
-  for (const int64_t value : expected.Ints("values")) values += Shown(value);
-  QCOMPARE(enabled(main.controllerBars), expected.Text("bars"));
-  QCOMPARE(enabled(main.inputButtons), expected.Text("inputs"));
-  QCOMPARE(enabled(main.disconnectButtons), expected.Text("disconnects"));
-  QCOMPARE(enabled(main.outputButtons), expected.Text("outputs"));
+  QCOMPARE(shown(main.controllerBars, false), expected.Text("bars"));
+  QCOMPARE(shown(main.inputButtons, false), expected.Text("inputs"));
+  QCOMPARE(shown(main.disconnectButtons, false), expected.Text("disconnects"));
+  QCOMPARE(shown(main.outputButtons, false), expected.Text("outputs"));
   QCOMPARE(Widget(main.editShowButton)->isEnabled(), expected.Has("editshow"));
-  QCOMPARE(texts(main.captions), List(expected, "captions"));
-  QCOMPARE(texts(main.valueLabels), values);
-  QCOMPARE(texts(main.outputButtons), List(expected, "outputnames"));
+  QCOMPARE(shown(main.captions, true), expected.Text("captions"));
+  QCOMPARE(shown(main.valueLabels, true), expected.Text("values"));
+  QCOMPARE(shown(main.outputButtons, true), expected.Text("outputnames"));
 }
 
 // The colours the table names.
@@ -124,7 +116,7 @@ class MainWindowTest : public QObject {
                          {"disconnects", "....."},
                          {"outputs", "....."},
                          {"captions", "|||||"},
-                         {"values", "0,0,0,0,0,0"},
+                         {"values", "  +0|  +0|  +0|  +0|  +0|  +0"},
                          {"outputnames", "||||"}}});
     // The layout, by the first and a later control of each group.
     const std::tuple<const char*, WindowHandle, QRect> layout[] = {
@@ -147,17 +139,17 @@ class MainWindowTest : public QObject {
     row.fields.insert({{"modules", "OSC:0:0 OUT:10:0 SEQ:10:10"}, {"wires", "0:0:10:0"}});
     MainWindow& main = FreshEditor(row);
     MessageBoxCatcher catcher("&Discard");
-    QCOMPARE(Observe([&] { Send(main, row); }), EffectOf(row.Text("effect")));
+    QCOMPARE(Observe([&] { Send(main, row); }), row.Text("effect"));
     PatchArea& area = *main.area;
     std::vector<int64_t> wired;
     for (int32_t k = 0; k < kInputCount; ++k)
       if (area.IsSelectedInputConnected(k) == 1) wired.push_back(k);
     QCOMPARE(QPoint(area.CursorX(), area.CursorY()), Point(row, row.Has("to") ? "to" : "cursor"));
-    QCOMPARE(std::string(TypeName(area.GetSelectedType())), row.Has("type") ? row.Text("type") : "xxx");
+    QCOMPARE(std::string(TypeName(area.GetSelectedType())), Field(row, "type", "xxx"));
     QCOMPARE(area.ConnectSourceOutput(), row.Int("output", 0));
     QCOMPARE(wired, row.Ints("wired"));
     QCOMPARE(area.SelectedModule() != nullptr && area.SelectedModule()->editWindow != nullptr, row.Has("window"));
-    QCOMPARE(catcher.texts, row.Has("boxes") ? List(row, "boxes") : QStringList());
+    QCOMPARE(catcher.texts.join('|').toStdString(), Field(row, "boxes"));
     // Whatever was used, the keyboard focus is back on the grid.
     QCOMPARE(QApplication::focusWidget(), Surface(main));
   }
@@ -198,12 +190,11 @@ class MainWindowTest : public QObject {
     QFETCH(TableRow, row);
     MainWindow& main = FreshEditor(row);
     const QPoint click = Point(row, "click");
-    const Effect effect = EffectOf(row.Text("effect"));
     QCOMPARE(Observe([&] { SendWindowMessage(main.window, kWmLButtonDown, 1, MakeLong(click.x(), click.y())); }),
-             effect);
+             row.Text("effect"));
     QCOMPARE(main.area->GetSelectedMode(), row.Int("to"));
     QCOMPARE(main.area->CursorX(), 0);
-    if (effect == kNoEffect) return;
+    if (row.Text("effect") == "none") return;
     main.area->SetSelectedMode(row.Int("mode"));
     Click(Surface(main), click);
     QCOMPARE(main.area->GetSelectedMode(), row.Int("to"));
@@ -219,7 +210,7 @@ class MainWindowTest : public QObject {
     for (int32_t i = 0; i < kGridColumns * kGridRows; ++i)
       dots += colour(16 + 16 * (i / kGridRows), 17 + 16 * (i % kGridRows)) == kDark;
     if (row.Has("dots")) QCOMPARE(dots, row.Int("dots"));
-    std::istringstream probes(row.Has("probes") ? row.Text("probes") : "");
+    std::istringstream probes(Field(row, "probes"));
     for (std::string probe; probes >> probe;) {
       int32_t x = 0, y = 0;
       char name = '?';

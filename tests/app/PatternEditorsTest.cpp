@@ -4,8 +4,6 @@
 // table with the panel's controller bar, which answers the same requests.
 #include <QCheckBox>
 #include <QScrollBar>
-#include <cstdio>
-#include <map>
 
 #include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
@@ -154,10 +152,10 @@ class PatternEditorsTest : public QObject {
         {"EndScroll", kSbEndScroll}};
     const intptr_t request = MakeLong(requests.at(row.Text("request")), row.Int("thumb", 0));
     int32_t result = -1;
-    const Effect effect = Observe(
+    const std::string effect = Observe(
         [&] { result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, request, Handle(bar)); });
     QCOMPARE(result, 0);
-    QCOMPARE(effect, kNoEffect);
+    QCOMPARE(effect, std::string("none"));
     QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.Int("to"));
     QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[step]), Shown(row.Int("label", row.Int("to"))));
     QCOMPARE(DspMemory.Load(word), row.Int("to"));
