@@ -93,16 +93,11 @@ class FileCommandsTest : public QObject {
     for (const std::string& answer : Words(row, "dialog", {}))
       script.answers.push_back(answer == "cancel" ? "" : Path(answer));
     MessageBoxCatcher catcher(QString::fromStdString(Field(row, "answer")));
-    const std::map<std::string, uint32_t> commands = {{"New", kCommandNew},
-                                                      {"Open", kCommandOpen},
-                                                      {"Save", kCommandSave},
-                                                      {"SaveAs", kCommandSaveAs},
-                                                      {"Exit", kCommandExit}};
     for (const std::string& command : Words(row, "commands", {})) {
       if (command == "PlaceOsc" || command == "DeleteOsc")
         main.area->SetModuleAt(5, 5, command == "PlaceOsc" ? kOSC : kNoModule);
       else if (command == "CloseBox") Surface(main)->window()->close();
-      else Command(main, commands.at(command));
+      else Command(main, CommandNamed(command));
     }
     QCOMPARE(catcher.texts.join('|'), QString::fromStdString(Field(row, "box")).replace("{folder}", folder.path()));
     QVERIFY(script.recordComplete);

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -23,12 +22,12 @@
 #include "support/TableFile.h"
 
 inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handle); }
-inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }  // the client area
+inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }                     // the client area
+inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>(control); }  // as a message's lParam
 inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
 inline QString Shown(int64_t value) {
   return QString::asprintf("  %+lld", static_cast<long long>(value));
 }  // a value label
-inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>(control); }  // as a message's lParam
 
 // The child control of `window` with that id, of that class.
 template <typename Control>
@@ -38,14 +37,9 @@ Control* ControlWithId(WindowHandle window, int32_t id) {
   return nullptr;
 }
 
-// Each row of the table becomes a QtTest data row named by its `name`, so a
-// failure says which row; the test takes it with QFETCH(Row, row). A table
-// file beside the suites gives rows of named fields, QFETCH(TableRow, row).
-template <typename Row, size_t count>
-void AddRows(const Row (&rows)[count]) {
-  QTest::addColumn<Row>("row");
-  for (const Row& row : rows) QTest::newRow(row.name) << row;
-}
+// Each row of a table file beside the suites becomes a QtTest data row named
+// by its `name`, so a failure says which row; the test takes its named
+// fields with QFETCH(TableRow, row).
 inline void AddRows(const char* table) {
   // A row that lacks a field it is asked for ends the suite, loudly.
   GTEST_FLAG_SET(throw_on_failure, true);
@@ -72,10 +66,9 @@ inline ModuleType TypeNamed(const std::string& name) {
 struct MessageBoxCatcher {
   QStringList texts, captions;
   QList<QMessageBox::Icon> icons;
-  QString answer;
   QTimer timer;
-  explicit MessageBoxCatcher(QString answerWith = {}) : answer(std::move(answerWith)) {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
+  explicit MessageBoxCatcher(const QString& answer = {}) {
+    QObject::connect(&timer, &QTimer::timeout, [this, answer] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
@@ -155,6 +148,18 @@ inline MainWindow& FreshEditor(const TableRow& scene = {}) {
 }
 inline MainWindow& FreshEditor(const std::string& modules) { return FreshEditor({{{"modules", modules}}}); }
 
+// A command by name: a module type's (OSC), a type's number after "Module",
+// or one of the names below, with the number of the control after it (Input2).
+inline uint32_t CommandNamed(const std::string& name) {
+  const size_t digits = std::min(name.find_first_of("0123456789"), name.size());
+  const std::map<std::string, int32_t> first = {
+      {"New", kCommandNew},      {"Open", kCommandOpen},     {"Save", kCommandSave},        {"SaveAs", kCommandSaveAs},
+      {"Exit", kCommandExit},    {"Delete", kCommandDelete}, {"EditShow", kEditShowId},     {"Input", kFirstInputId},
+      {"X", kFirstDisconnectId}, {"Output", kFirstOutputId}, {"Module", kModuleCommandBase}};
+  const auto found = first.find(name.substr(0, digits));
+  return found != first.end() ? found->second + std::atoi(name.c_str() + digits) : ModuleCommand(TypeNamed(name));
+}
+
 // WM_COMMAND, as a button or menu item sends it.
 inline void Command(MainWindow& main, uint32_t id) { SendWindowMessage(main.window, kWmCommand, id, 0); }
 
@@ -165,7 +170,8 @@ inline void Click(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button 
 // What the shell did during an action, as a table says it: "kept" for each
 // repaint that keeps the background, "cleared" for each that clears it,
 // "refreshed" when it refreshed the panel, joined by '+'; "none".
-inline std::string Observe(const std::function<void()>& action) {
+template <typename Action>
+std::string Observe(const Action& action) {
   QApplication::processEvents();
   const QtWindowActivity before = QtActivity();
   action();

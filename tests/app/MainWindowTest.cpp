@@ -19,17 +19,6 @@ QAction* MenuItem(MainWindow& main, int32_t id) {
   return nullptr;
 }
 
-// A command by name: a module type's (OSC), a type's number after "Module",
-// or one of the names below, with the number of the control after it (Input2).
-uint32_t CommandNamed(const std::string& name) {
-  const size_t digits = std::min(name.find_first_of("0123456789"), name.size());
-  const std::map<std::string, int32_t> first = {
-      {"New", kCommandNew},      {"Delete", kCommandDelete}, {"EditShow", kEditShowId},     {"Input", kFirstInputId},
-      {"X", kFirstDisconnectId}, {"Output", kFirstOutputId}, {"Module", kModuleCommandBase}};
-  const auto found = first.find(name.substr(0, digits));
-  return found != first.end() ? found->second + std::atoi(name.c_str() + digits) : ModuleCommand(TypeNamed(name));
-}
-
 // Sends a row's input (main-window-inputs.txt says how).
 void Send(MainWindow& main, const TableRow& row) {
   if (row.Has("key")) {

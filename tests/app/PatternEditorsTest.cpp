@@ -26,46 +26,14 @@ BlockModule& OpenOn(
 }
 
 int OpenEditWindows() {
-  int open = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    open += widget->isVisible() && widget->windowTitle() == kEditWindowClass;
-  return open;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::count_if(windows.begin(), windows.end(), [](QWidget* window) {
+    return window->isVisible() && window->windowTitle() == kEditWindowClass;
+  });
 }
 
 int32_t StepWord(const BlockModule& module, int32_t i) { return module.dspBlock + BlockWord::kStep + i; }
 int32_t Initial(int32_t step) { return step * 2047 - 16000; }  // the steps the sequencer's window opens on
-
-struct DrumRow {
-  const char* name;
-  int32_t track, step, x;
-};
-const DrumRow kDrumRows[] = {
-    {"track 0, step 0", 0, 0, 16},    {"track 1, step 7", 1, 7, 72},    {"track 2, step 8", 2, 8, 84},
-    {"track 3, step 31", 3, 31, 276}, {"track 0, step 32", 0, 32, 292}, {"track 1, step 63", 1, 63, 552},
-};
-
-// What ends a module's window (nullptr: nothing, the window stays); each
-// row is tried on a SEQ and on a DRM.
-struct EndRow {
-  const char* name;
-  void (*end)(MainWindow&);
-};
-void NewDiscarding(MainWindow& main) {
-  MessageBoxCatcher discard("&Discard");
-  Command(main, kCommandNew);
-}
-void LoadPatch(MainWindow& main) {
-  std::snprintf(main.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch");
-  main.area->LoadPatch(main.window);
-}
-const EndRow kEndRows[] = {
-    {"Edit / Show again", nullptr},
-    {"closed by the user", [](MainWindow& m) { Widget(m.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
-    {"retyped", [](MainWindow& m) { m.area->ReplaceSelected(kOSC); }},
-    {"deleted", [](MainWindow& m) { m.area->ReplaceSelected(kNoModule); }},
-    {"File New, discarding", NewDiscarding},
-    {"a patch loaded", LoadPatch},
-};
 
 }  // namespace
 
@@ -99,15 +67,20 @@ class PatternEditorsTest : public QObject {
   }
 
   // Steps alternate between an upper and a lower line; a click stores 1 or 0 in bank 0.
-  void drumSteps_data() { AddRows(kDrumRows); }
+  void drumSteps_data() {
+    QTest::addColumn<QList<int32_t>>("step");  // its track, its number, its box's x
+    for (QList<int32_t> step : {QList{0, 0, 16}, {1, 7, 72}, {2, 8, 84}, {3, 31, 276}, {0, 32, 292}, {1, 63, 552}})
+      QTest::newRow(qPrintable(QString::asprintf("track %d, step %d", step[0], step[1]))) << step;
+  }
   void drumSteps() {
-    QFETCH(DrumRow, row);
-    QCheckBox* box = StepBox(row.track, row.step);
-    QCOMPARE(box->geometry(), QRect(row.x, 32 + 64 * row.track + 16 * (row.step % 2), 16, 16));
+    QFETCH(QList<int32_t>, step);
+    const int32_t track = step[0], number = step[1], x = step[2];
+    QCheckBox* box = StepBox(track, number);
+    QCOMPARE(box->geometry(), QRect(x, 32 + 64 * track + 16 * (number % 2), 16, 16));
     Click(box, QPoint(8, 8));
-    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 1);
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, track, number)].load(), 1);
     Click(box, QPoint(8, 8));
-    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 0);
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, track, number)].load(), 0);
   }
 
   // The window shows the block's steps. A stray buffer word, as a former
@@ -186,17 +159,31 @@ class PatternEditorsTest : public QObject {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
   }
 
-  // One window per module, until the module ends.
-  void oneWindowUntilTheModuleEnds_data() { AddRows(kEndRows); }
+  // One window per module, until the module ends. What ends it, by name
+  // ("Edit / Show again" ends nothing: the window stays); each row is tried
+  // on a SEQ and on a DRM.
+  void oneWindowUntilTheModuleEnds_data() {
+    QTest::addColumn<QString>("end");
+    for (const char* end :
+         {"Edit / Show again", "closed by the user", "retyped", "deleted", "File New, discarding", "a patch loaded"})
+      QTest::newRow(end) << QString(end);
+  }
   void oneWindowUntilTheModuleEnds() {
-    QFETCH(EndRow, row);
+    QFETCH(QString, end);
     MainWindow& main = Editor();
     for (ModuleType type : {kSEQ, kDRM}) {
       OpenOn(type);
       Click(Widget(main.editShowButton));
       QVERIFY2(OpenEditWindows() == 1, TypeName(type));
-      if (row.end == nullptr) continue;
-      row.end(main);
+      if (end == "Edit / Show again") continue;
+      MessageBoxCatcher discard("&Discard");
+      if (end == "closed by the user") Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close();
+      if (end == "retyped" || end == "deleted") main.area->ReplaceSelected(end == "retyped" ? kOSC : kNoModule);
+      if (end == "File New, discarding") Command(main, kCommandNew);
+      if (end == "a patch loaded") {
+        std::snprintf(main.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch");
+        main.area->LoadPatch(main.window);
+      }
       QApplication::processEvents();
       const BlockModule* still = main.area->ModuleAt(0, 0);
       QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), TypeName(type));
