@@ -3,7 +3,6 @@
 // titles, and the record it fills for the dialog. Then the command line.
 #include <sys/stat.h>
 
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -13,7 +12,6 @@
 #include "app/CommandLine.h"
 #include "file/PatchFile.h"
 #include "platform/qt/QtWindowTypes.h"
-#include "support/TestFiles.h"
 
 #include "GuiTestSupport.h"
 
@@ -113,7 +111,7 @@ class FileCommandsTest : public QObject {
   void commandLine_data() { AddRows("command-lines.txt"); }
   void commandLine() {
     QFETCH(TableRow, row);
-    const std::map<std::string, std::string> values = {{"here", QDir::currentPath().toStdString()},
+    const std::map<std::string, std::string> values = {{"here", std::filesystem::current_path().string()},
                                                        {"d", std::string(kFilePathSize - 8, 'd')},
                                                        {"n", std::string(kFileTitleSize - 5, 'n')}};
     std::vector<std::string> arguments = Words(row, "args", values);

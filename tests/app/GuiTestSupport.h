@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -122,13 +121,11 @@ inline MainWindow& FreshEditor(const TableRow& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  std::string modules = Field(scene, "modules");
-  std::replace(modules.begin(), modules.end(), ':', ' ');
-  std::istringstream placed(modules);
-  for (std::string type; placed >> type;) {
-    int32_t column = 0, row = 0;
-    placed >> column >> row;
-    main.area->SetModuleAt(column, row, TypeNamed(type));
+  std::istringstream modules(Field(scene, "modules"));
+  for (std::string module; modules >> module;) {
+    const size_t column = module.find(':') + 1, row = module.rfind(':') + 1;
+    main.area->SetModuleAt(std::stoi(module.substr(column)), std::stoi(module.substr(row)),
+                           TypeNamed(module.substr(0, column - 1)));
   }
   const std::vector<int64_t> wires = scene.Ints("wires");
   for (size_t i = 0; i + 3 < wires.size(); i += 4) {

@@ -50,20 +50,7 @@ void Send(MainWindow& main, const TableRow& row) {
   if (id == kEditShowId) main.FocusBack();
 }
 
-// Per module type '+' where its button is offered, '.' where not; the same
-// for its Modules menu item, ' ' where a type has none.
-void CompareOffers(MainWindow& main, const QString& buttons, const QString& items) {
-  QString offeredButtons, offeredItems;
-  for (int32_t type = 0; type < kModuleTypeCount; ++type) {
-    offeredButtons += Widget(main.moduleButtons[type])->isEnabled() ? '+' : '.';
-    const QAction* item = MenuItem(main, ModuleCommand(type));
-    offeredItems += item == nullptr ? ' ' : item->isEnabled() ? '+' : '.';
-  }
-  QCOMPARE(offeredButtons, buttons);
-  QCOMPARE(offeredItems, items);
-}
-
-// The rest of the panel, as main-window-panel.txt describes it.
+// The panel and the module offers as main-window-panel.txt describes them.
 void ComparePanel(MainWindow& main, const TableRow& expected) {
   // Per control '+' where it is enabled, '.' where not; or its text, '|' between.
   const auto shown = [](const auto& controls, bool texts) {
@@ -71,6 +58,13 @@ void ComparePanel(MainWindow& main, const TableRow& expected) {
     for (WindowHandle control : controls) shown += texts ? Text(control) : Widget(control)->isEnabled() ? "+" : ".";
     return shown.join(texts ? "|" : "").toStdString();
   };
+  std::string items;
+  for (int32_t type = 0; type < kModuleTypeCount; ++type) {
+    const QAction* item = MenuItem(main, ModuleCommand(type));
+    items += item == nullptr ? ' ' : item->isEnabled() ? '+' : '.';
+  }
+  QCOMPARE(shown(main.moduleButtons, false), expected.Text("buttons"));
+  QCOMPARE(items, expected.Text("items"));
   QCOMPARE(shown(main.controllerBars, false), expected.Text("bars"));
   QCOMPARE(shown(main.inputButtons, false), expected.Text("inputs"));
   QCOMPARE(shown(main.disconnectButtons, false), expected.Text("disconnects"));
@@ -99,27 +93,24 @@ class MainWindowTest : public QObject {
     // The program's icons, large and small, on the window.
     const QList<QSize> iconSizes = Surface(main)->window()->windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
-    CompareOffers(main, "+++++++.....++++++++++++++++++++++++", "+++++++     +++++   +   +       ++++");
-    ComparePanel(main, {{{"bars", "......"},
-                         {"inputs", "....."},
-                         {"disconnects", "....."},
-                         {"outputs", "....."},
-                         {"captions", "|||||"},
-                         {"values", "  +0|  +0|  +0|  +0|  +0|  +0"},
-                         {"outputnames", "||||"}}});
-    // The layout, by the first and a later control of each group.
-    const std::tuple<const char*, WindowHandle, QRect> layout[] = {
-        {"module button 0", main.moduleButtons[0], {656, 8, 40, 32}},
-        {"module button 13", main.moduleButtons[13], {696, 40, 40, 32}},
-        {"controller bar 1", main.controllerBars[1], {224, 436, 320, 20}},
-        {"caption 1", main.captions[1], {112, 436, 112, 20}},
-        {"value label 1", main.valueLabels[1], {544, 436, 72, 20}},
-        {"Edit / Show", main.editShowButton, {16, 404, 80, 32}},
-        {"Input 1", main.inputButtons[1], {16, 456, 64, 20}},
-        {"X 1", main.disconnectButtons[1], {80, 456, 16, 20}},
-        {"Output 1", main.outputButtons[1], {680, 440, 96, 24}},
-    };
-    for (const auto& [name, control, at] : layout) QVERIFY2(Widget(control)->geometry() == at, name);
+    ComparePanel(main, ReadTable(VARNOTEK_APP_TABLES "/main-window-panel.txt").at(0));
+  }
+
+  void layout_data() { AddRows("main-window-layout.txt"); }
+  void layout() {
+    QFETCH(TableRow, row);
+    MainWindow& main = Editor();
+    const std::map<std::string, WindowHandle*> groups = {{"moduleButtons", main.moduleButtons},
+                                                         {"controllerBars", main.controllerBars},
+                                                         {"captions", main.captions},
+                                                         {"valueLabels", main.valueLabels},
+                                                         {"editShowButton", &main.editShowButton},
+                                                         {"inputButtons", main.inputButtons},
+                                                         {"disconnectButtons", main.disconnectButtons},
+                                                         {"outputButtons", main.outputButtons}};
+    const std::vector<int64_t> at = row.Ints("at");
+    QCOMPARE(Widget(groups.at(row.Text("control"))[row.Int("index", 0)])->geometry(),
+             QRect(at[0], at[1], at[2], at[3]));
   }
 
   void input_data() { AddRows("main-window-inputs.txt"); }
@@ -143,8 +134,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Surface(main));
   }
 
-  // On a module no other module is offered (Delete is), and the panel shows
-  // the module's controls.
   void enablingRules_data() { AddRows("main-window-panel.txt"); }
   void enablingRules() {
     QFETCH(TableRow, row);
@@ -153,16 +142,14 @@ class MainWindowTest : public QObject {
     main.area->SetSelectedController(1, -32768);
     main.area->SetSelectedController(2, 32767);
     main.RefreshControlPanel();
-    CompareOffers(main, "+" + QString(kModuleTypeCount - 1, '.'), "+......     .....   .   .       ....");
     ComparePanel(main, row);
   }
 
-  // DLY and FLA stay off with all four delay buffers taken, DRM with its one
-  // buffer. Asked anyway (by message), the model's failure shows in a box
-  // with its text and icon.
+  // With all four delay buffers taken a DLY is not offered (see the panel
+  // rows); asked anyway (by message), the model's failure shows in a box with
+  // its text and icon.
   void takenBuffers() {
     MainWindow& main = FreshEditor("DLY:3:10 FLA:6:10 DLY:9:10 FLA:12:10 DRM:15:10");
-    CompareOffers(main, "+++++++.....+++++.++++++++++++++..++", "+++++++     +++++   +   +       ..++");
     MessageBoxCatcher catcher;
     Command(main, ModuleCommand(kDLY));
     QCOMPARE(
