@@ -94,23 +94,19 @@ class MainWindowTest : public QObject {
     const QList<QSize> iconSizes = Surface(main)->window()->windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
     ComparePanel(main, ReadTable(VARNOTEK_APP_TABLES "/main-window-panel.txt").at(0));
-  }
-
-  void layout_data() { AddRows("main-window-layout.txt"); }
-  void layout() {
-    QFETCH(TableRow, row);
-    MainWindow& main = Editor();
-    const std::map<std::string, WindowHandle*> groups = {{"moduleButtons", main.moduleButtons},
-                                                         {"controllerBars", main.controllerBars},
-                                                         {"captions", main.captions},
-                                                         {"valueLabels", main.valueLabels},
-                                                         {"editShowButton", &main.editShowButton},
-                                                         {"inputButtons", main.inputButtons},
-                                                         {"disconnectButtons", main.disconnectButtons},
-                                                         {"outputButtons", main.outputButtons}};
-    const std::vector<int64_t> at = row.Ints("at");
-    QCOMPARE(Widget(groups.at(row.Text("control"))[row.Int("index", 0)])->geometry(),
-             QRect(at[0], at[1], at[2], at[3]));
+    // The layout, by the first and a later control of each group.
+    const std::tuple<const char*, WindowHandle, QRect> layout[] = {
+        {"module button 0", main.moduleButtons[0], {656, 8, 40, 32}},
+        {"module button 13", main.moduleButtons[13], {696, 40, 40, 32}},
+        {"controller bar 1", main.controllerBars[1], {224, 436, 320, 20}},
+        {"caption 1", main.captions[1], {112, 436, 112, 20}},
+        {"value label 1", main.valueLabels[1], {544, 436, 72, 20}},
+        {"Edit / Show", main.editShowButton, {16, 404, 80, 32}},
+        {"Input 1", main.inputButtons[1], {16, 456, 64, 20}},
+        {"X 1", main.disconnectButtons[1], {80, 456, 16, 20}},
+        {"Output 1", main.outputButtons[1], {680, 440, 96, 24}},
+    };
+    for (const auto& [name, control, at] : layout) QVERIFY2(Widget(control)->geometry() == at, name);
   }
 
   void input_data() { AddRows("main-window-inputs.txt"); }
