@@ -3,8 +3,6 @@
 // titles, and the record it fills for the dialog. Then the command line.
 #include <sys/stat.h>
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstring>
 #include <iterator>
@@ -136,20 +134,7 @@ class FileCommandsTest : public QObject {
     std::filesystem::create_directories(std::filesystem::path(tooLong).parent_path());
     MainWindow& main = FreshEditor();
     const auto choose = [&](uint32_t command, const std::string& path, const QString& answer) {
-      QTimer timer;
-      QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          auto* dialog = qobject_cast<QFileDialog*>(widget);
-          if (dialog == nullptr || !dialog->isVisible()) continue;
-          // Typed into the name field, as a user would; the folder first.
-          const QFileInfo typed(QFile::decodeName(path.c_str()));
-          dialog->setDirectory(typed.absolutePath());
-          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed.fileName());
-          QMetaObject::invokeMethod(dialog, "accept");
-        }
-      });
-      timer.start(20);
-      MessageBoxCatcher catcher(answer);
+      MessageBoxCatcher catcher(answer, path);
       Command(main, command);
       return catcher.texts.join("");
     };

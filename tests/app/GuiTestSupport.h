@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -66,9 +68,16 @@ struct MessageBoxCatcher {
   QStringList texts, captions;
   QList<QMessageBox::Icon> icons;
   QTimer timer;
-  explicit MessageBoxCatcher(const QString& answer = {}) {
-    QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+  explicit MessageBoxCatcher(const QString& answer = {}, const std::string& typed = {}) {
+    QObject::connect(&timer, &QTimer::timeout, [this, answer, typed] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // A file dialog gets `typed` in its name field, as a user types it, the folder first.
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible() && !typed.empty()) {
+          const QFileInfo file(QFile::decodeName(typed.c_str()));
+          dialog->setDirectory(file.absolutePath());
+          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file.fileName());
+          QMetaObject::invokeMethod(dialog, "accept");
+        }
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
         box->setProperty("answered", true);

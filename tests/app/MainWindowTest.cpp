@@ -76,8 +76,7 @@ void ComparePanel(MainWindow& main, const TableRow& expected) {
 }
 
 // The colours the table names.
-constexpr uint32_t kDark = 0x404040;
-const std::map<char, uint32_t> kColours = {{'W', 0xFFFFFF}, {'G', 0xC0C0C0}, {'D', kDark},    {'B', 0x000000},
+const std::map<char, uint32_t> kColours = {{'W', 0xFFFFFF}, {'G', 0xC0C0C0}, {'D', 0x404040}, {'B', 0x000000},
                                            {'L', 0x80FF40}, {'R', 0xFF4040}, {'Y', 0xFFFF00}, {'M', 0x800000}};
 
 }  // namespace
@@ -104,8 +103,7 @@ class MainWindowTest : public QObject {
         {"Edit / Show", main.editShowButton, {16, 404, 80, 32}},
         {"Input 1", main.inputButtons[1], {16, 456, 64, 20}},
         {"X 1", main.disconnectButtons[1], {80, 456, 16, 20}},
-        {"Output 1", main.outputButtons[1], {680, 440, 96, 24}},
-    };
+        {"Output 1", main.outputButtons[1], {680, 440, 96, 24}}};
     for (const auto& [name, control, at] : layout) QVERIFY2(Widget(control)->geometry() == at, name);
   }
 
@@ -180,7 +178,7 @@ class MainWindowTest : public QObject {
     const auto colour = [&](int32_t x, int32_t y) { return painted.pixel(x, y) & 0xFFFFFF; };
     int32_t dots = 0;
     for (int32_t i = 0; i < kGridColumns * kGridRows; ++i)
-      dots += colour(16 + 16 * (i / kGridRows), 17 + 16 * (i % kGridRows)) == kDark;
+      dots += colour(16 + 16 * (i / kGridRows), 17 + 16 * (i % kGridRows)) == kColours.at('D');
     if (row.Has("dots")) QCOMPARE(dots, row.Int("dots"));
     std::istringstream probes(Field(row, "probes"));
     for (std::string probe; probes >> probe;) {
@@ -193,7 +191,8 @@ class MainWindowTest : public QObject {
     const std::vector<int64_t> plain = row.Ints("plain");
     for (int32_t x = 0; x < (plain.empty() ? 0 : plain[2]); ++x)
       for (int32_t y = 0; y < plain[3]; ++y)
-        QVERIFY(colour(plain[0] + x, plain[1] + y) == kColours.at('G') || colour(plain[0] + x, plain[1] + y) == kDark);
+        QVERIFY(colour(plain[0] + x, plain[1] + y) == kColours.at('G') ||
+                colour(plain[0] + x, plain[1] + y) == kColours.at('D'));
   }
 };
 

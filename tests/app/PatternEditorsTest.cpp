@@ -15,15 +15,8 @@ namespace {
 
 using namespace ModuleTypeId;
 
-// A module of the type at (0, 0) of an empty patch, selected; `fill` runs
-// before its window is opened by the button.
-BlockModule& OpenOn(
-    ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
-  MainWindow& main = FreshEditor(std::string(TypeName(type)) + ":0:0");
-  fill(*main.area->ModuleAt(0, 0));
-  Click(Widget(main.editShowButton));
-  return *main.area->ModuleAt(0, 0);
-}
+// A module of the type at (0, 0) of an empty patch, selected.
+BlockModule& Place(ModuleType type) { return *FreshEditor(std::string(TypeName(type)) + ":0:0").area->ModuleAt(0, 0); }
 
 int OpenEditWindows() {
   const QWidgetList windows = QApplication::topLevelWidgets();
@@ -51,9 +44,9 @@ class PatternEditorsTest : public QObject {
   // First, on a fresh grid, so that the DRM takes block 0, which a wrong "no
   // block" test refuses. Any byte above 0 shows as set.
   void drumWindow() {
-    drum = &OpenOn(kDRM, [](const BlockModule&) {
-      for (int32_t i = 0; i < kDrumBankBytes; ++i) SetDrumByte(i, i == DrumByteOffset(0, 0, 2, 5) ? 7 : 0);
-    });
+    drum = &Place(kDRM);
+    for (int32_t i = 0; i < kDrumBankBytes; ++i) SetDrumByte(i, i == DrumByteOffset(0, 0, 2, 5) ? 7 : 0);
+    Click(Widget(Editor().editShowButton));
     QCOMPARE(drum->dspBlock, 0);
     QCOMPARE(Widget(drum->editWindow)->window()->pos(), QPoint(64, 64));
     QCOMPARE(Widget(drum->editWindow)->size(), QSize(640 - 8, 400 - 27));
@@ -86,10 +79,10 @@ class PatternEditorsTest : public QObject {
   // The window shows the block's steps. A stray buffer word, as a former
   // type may leave it, means nothing to a SEQ: its window opens.
   void sequencerWindow() {
-    sequencer = &OpenOn(kSEQ, [](const BlockModule& m) {
-      for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
-      DspMemory.Store(m.dspBlock + BlockWord::kBufferNumber, 7);
-    });
+    sequencer = &Place(kSEQ);
+    for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(*sequencer, i), Initial(i));
+    DspMemory.Store(sequencer->dspBlock + BlockWord::kBufferNumber, 7);
+    Click(Widget(Editor().editShowButton));
     QVERIFY(sequencer->editWindow != nullptr);
     QCOMPARE(Widget(sequencer->editWindow)->window()->pos(), QPoint(64, 64));
     QCOMPARE(Widget(sequencer->editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
@@ -172,7 +165,8 @@ class PatternEditorsTest : public QObject {
     QFETCH(QString, end);
     MainWindow& main = Editor();
     for (ModuleType type : {kSEQ, kDRM}) {
-      OpenOn(type);
+      Place(type);
+      Click(Widget(main.editShowButton));
       Click(Widget(main.editShowButton));
       QVERIFY2(OpenEditWindows() == 1, TypeName(type));
       if (end == "Edit / Show again") continue;
