@@ -1,7 +1,8 @@
 // What the GUI suites share: the one main window of the test process,
 // started as the program starts it, real Qt input, a catcher for modal
-// message boxes, what the adapter was asked to repaint and refresh, and
-// table rows that QtTest runs one by one under their names.
+// message boxes and file dialogs, what the adapter was asked to repaint and
+// refresh, patches to start from, and table rows that QtTest runs one by one
+// under their names.
 #pragma once
 
 #include <QAbstractButton>
@@ -26,9 +27,8 @@ inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handl
 inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }                     // the client area
 inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>(control); }  // as a message's lParam
 inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
-inline QString Shown(int64_t value) {
-  return QString::asprintf("  %+lld", static_cast<long long>(value));
-}  // a value label
+// A value as its label shows it.
+inline QString Shown(int64_t value) { return QString::asprintf("  %+lld", static_cast<long long>(value)); }
 
 // The child control of `window` with that id, of that class.
 template <typename Control>
@@ -63,7 +63,8 @@ inline ModuleType TypeNamed(const std::string& name) {
 
 // Answers every message box that opens while it lives and keeps what it
 // said: OK where that is the one button; a question by the button whose text
-// is `answer`, or by Escape when there is none.
+// is `answer`, or by Escape when there is none. A file dialog is answered
+// with the name `typed`, where one is given.
 struct MessageBoxCatcher {
   QStringList texts, captions;
   QList<QMessageBox::Icon> icons;
