@@ -3,16 +3,13 @@
 // titles, and the record it fills for the dialog. Then the command line.
 #include <sys/stat.h>
 
-#include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstring>
+#include <iterator>
 
 #include "app/CommandLine.h"
 #include "file/PatchFile.h"
 #include "platform/qt/QtWindowTypes.h"
-#include "support/TestFiles.h"
 
 #include "GuiTestSupport.h"
 
@@ -21,16 +18,13 @@ namespace {
 using namespace ModuleTypeId;
 
 constexpr char kFilter[] = "Varnotek Files (*.PCH)\0*.pch\0";
-// A step of a row: a File command, or one of these.
-constexpr uint32_t New = kCommandNew, Open = kCommandOpen, Save = kCommandSave, SaveAs = kCommandSaveAs;
-enum : uint32_t { Exit = kCommandExit, PlaceOsc = 1, DeleteOsc = 2, CloseBox = 3 };
 
 // Answers each dialog with the next name of its script ("" cancels), and
 // remembers the name proposed and whether every record was whole: the
 // owner, the filter, the name fields with their sizes, the flags and the extension.
 struct ScriptedDialog {
   std::vector<std::string> answers;
-  int shown = 0;
+  size_t shown = 0;
   QString proposed = {};
   bool recordComplete = true;
 } script;
@@ -50,30 +44,15 @@ bool RunScript(FileDialogKind kind, FileDialogState& state) {
   return std::snprintf(state.fileTitle, state.fileTitleSize, "%s", title.data()) > 0;
 }
 
-// The commands run on a new, unchanged patch. `dialog` answers one dialog
-// each; a save question is answered with `answer` ("": Escape). Afterwards:
-// the one message box shown, the name the last dialog proposed, the title's
-// end, whether saved.pch was written with the OSC, and whether the OSC at
-// (5, 5) is there.
-struct Outcome {
-  QString box = {}, proposed = {}, title = "new patch";
-  bool writes = false, oscStays = true;
-};
-struct CommandRow {
-  const char* name;
-  std::vector<uint32_t> commands;
-  std::vector<std::string> dialog;
-  QString answer;
-  Outcome after;
-};
-
-struct CommandLineRow {
-  const char* name;
-  std::vector<std::string> arguments;
-  bool ok;
-  std::string patchPath;
-  bool help = false;
-};
+// A row's field split at spaces, each {name} in it replaced by its value.
+std::vector<std::string> Words(const TableRow& row, const std::string& key,
+                               const std::map<std::string, std::string>& values) {
+  std::string text = Field(row, key);
+  for (const auto& [name, value] : values)
+    for (size_t at; (at = text.find("{" + name + "}")) != std::string::npos;) text.replace(at, name.size() + 2, value);
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), {}};
+}
 
 }  // namespace
 
@@ -99,102 +78,49 @@ class FileCommandsTest : public QObject {
     emptyPatch = ReadWholeFile(Path("saved.pch"));
   }
 
-  void commands_data() {
-    const std::string saved = Path("saved.pch");
-    const QString savedName = folder.filePath("saved.pch");
-    const std::vector<uint32_t> saveThenOpen = {Open, PlaceOsc, Save, Open, Save};
-    const Outcome asked{.box = "Save changes to new patch?"}, discarded{.oscStays = false};
-    const Outcome savedAndNew{.box = asked.box, .writes = true, .oscStays = false};
-    // Refused: the message, and the binding to saved.pch stays.
-    const auto refused = [&](const char* name, const char* why) {
-      return Outcome{.box = "Could not open " + folder.filePath(name) + why,
-                     .proposed = savedName,
-                     .title = "saved.pch",
-                     .writes = true};
-    };
-    const Outcome askedSaved{.box = "Save changes to saved.pch?", .proposed = savedName, .title = "saved.pch"};
-    Outcome askedSavedWrites = askedSaved;
-    askedSavedWrites.writes = true;
-    const Outcome unbound{.box = "Load-Error: Patch wrong size", .title = "broken.pch"};
-    const CommandRow rows[] = {
-        {"Save of a new patch asks; cancelled", {PlaceOsc, Save}, {""}, "", {}},
-        {"Save As writes, the title stays", {PlaceOsc, SaveAs}, {saved}, "", {.writes = true}},
-        {"Open, cancelled", {Open, PlaceOsc, Open}, {saved, ""}, "&Discard", askedSaved},
-        {"Open, then Save writes back", {Open, PlaceOsc, Save}, {saved}, "", {.title = "saved.pch", .writes = true}},
-        {"after New nothing is proposed", {Open, New, SaveAs}, {saved, ""}, "", discarded},
-        {"Open reads the file", {Open}, {saved}, "", {.title = "saved.pch", .oscStays = false}},
-        {"a broken file, bound to nothing", {Open, PlaceOsc, Save}, {Path("broken.pch"), ""}, "", unbound},
-        {"no patch", saveThenOpen, {saved, Path("notes.pch")}, "", refused("notes.pch", ": not a Varnotek patch")},
-        {"a FIFO", saveThenOpen, {saved, Path("fifo.pch")}, "", refused("fifo.pch", ": not a regular file")},
-        {"too big", saveThenOpen, {saved, Path("huge.pch")}, "", refused("huge.pch", ": File too large")},
-        {"New asks; Escape keeps the patch", {PlaceOsc, New}, {}, "", asked},
-        {"New asks; Discard", {PlaceOsc, New}, {}, "&Discard", {.box = asked.box, .oscStays = false}},
-        {"New asks; Save runs Save As, then New", {PlaceOsc, New}, {saved}, "&Save", savedAndNew},
-        {"New asks; cancelled Save As cancels New", {PlaceOsc, New}, {""}, "&Save", asked},
-        {"Open asks; Save writes back, then Open", {Open, PlaceOsc, Open}, {saved, saved}, "&Save", askedSavedWrites},
-        {"Open asks; Escape shows no dialog", {PlaceOsc, Open}, {}, "", asked},
-        {"Exit asks; Escape keeps the program", {PlaceOsc, Exit}, {}, "", asked},
-        {"Exit asks; cancelled Save As keeps it", {PlaceOsc, Exit}, {""}, "&Save", asked},
-        {"the close box asks; Escape keeps it", {PlaceOsc, CloseBox}, {}, "", asked},
-        {"the close box asks; cancelled Save As", {PlaceOsc, CloseBox}, {""}, "&Save", asked},
-        {"undone by hand, a change asks nothing", {PlaceOsc, DeleteOsc, New}, {}, "", discarded},
-    };
-    AddRows(rows);
-  }
+  void commands_data() { AddRows("file-commands.txt"); }
   void commands() {
-    QFETCH(CommandRow, row);
+    QFETCH(TableRow, row);
     const std::string saved = Path("saved.pch");
     MainWindow& main = FreshEditor();
-    Command(main, New);
+    Command(main, kCommandNew);
     std::ofstream(saved) << emptyPatch;
-    script = ScriptedDialog{row.dialog};
-    MessageBoxCatcher catcher(row.answer);
-    for (const uint32_t command : row.commands) {
-      if (command == PlaceOsc || command == DeleteOsc)
-        main.area->SetModuleAt(5, 5, command == PlaceOsc ? kOSC : kNoModule);
-      else if (command == CloseBox) Surface(main)->window()->close();
-      else Command(main, command);
+    script = ScriptedDialog{};
+    for (const std::string& answer : Words(row, "dialog", {}))
+      script.answers.push_back(answer == "cancel" ? "" : Path(answer));
+    MessageBoxCatcher catcher(QString::fromStdString(Field(row, "answer")));
+    for (const std::string& command : Words(row, "commands", {})) {
+      if (command == "PlaceOsc" || command == "DeleteOsc")
+        main.area->SetModuleAt(5, 5, command == "PlaceOsc" ? kOSC : kNoModule);
+      else if (command == "CloseBox") Surface(main)->window()->close();
+      else Command(main, CommandNamed(command));
     }
-    QCOMPARE(catcher.texts, row.after.box.isEmpty() ? QStringList() : QStringList{row.after.box});
+    QCOMPARE(catcher.texts.join('|'), QString::fromStdString(Field(row, "box")).replace("{folder}", folder.path()));
     QVERIFY(script.recordComplete);
-    QCOMPARE(script.shown, static_cast<int>(row.dialog.size()));
-    QCOMPARE(script.proposed, row.after.proposed);
-    QCOMPARE(Surface(main)->window()->windowTitle(), kTitlePrefix + row.after.title);
-    QCOMPARE(main.area->ModuleAt(5, 5) != nullptr, row.after.oscStays);
-    if (row.after.writes) QVERIFY(ReadWholeFile(saved).find("OSC") != std::string::npos);
+    QCOMPARE(script.shown, script.answers.size());
+    QCOMPARE(script.proposed, row.Has("proposed") ? folder.filePath(row.Text("proposed").c_str()) : QString());
+    QCOMPARE(Surface(main)->window()->windowTitle().toStdString(), kTitlePrefix + Field(row, "title", "new patch"));
+    QCOMPARE(main.area->ModuleAt(5, 5) == nullptr, row.Has("oscgoes"));
+    if (row.Has("writes")) QVERIFY(ReadWholeFile(saved).find("OSC") != std::string::npos);
     else QCOMPARE(ReadWholeFile(saved), emptyPatch);
     QVERIFY(Surface(main)->window()->isVisible());
   }
 
-  void commandLine_data() {
-    const std::string here = QDir::currentPath().toStdString();
-    // Folder and file name lengths that make the path and the name one less than their fields hold.
-    const std::string d(kFilePathSize - 8, 'd'), n(kFileTitleSize - 5, 'n');
-    // Help is answered before the window system, which has not yet taken its own options out.
-    const CommandLineRow rows[] = {
-        {"no patch", {}, true, ""},
-        {"a relative path", {"p.pch"}, true, here + "/p.pch"},
-        {"an absolute path", {"/patches/p.pch"}, true, "/patches/p.pch"},
-        {"two patches", {"a.pch", "b.pch"}, false, ""},
-        {"--help", {"--help"}, false, "", true},
-        {"the longest path", {"/" + d + "/p.pch"}, true, "/" + d + "/p.pch"},
-        {"a path too long", {"/" + d + "d/p.pch"}, false, ""},
-        {"the longest name", {"/" + n + ".pch"}, true, "/" + n + ".pch"},
-        {"a name too long", {"/" + n + "n.pch"}, false, ""},
-        {"-h after Qt's options", {"-platform", "offscreen", "-h"}, false, "", true},
-        {"-help is no option", {"-help"}, false, ""},
-    };
-    AddRows(rows);
-  }
+  void commandLine_data() { AddRows("command-lines.txt"); }
   void commandLine() {
-    QFETCH(CommandLineRow, row);
+    QFETCH(TableRow, row);
+    const std::map<std::string, std::string> values = {{"here", std::filesystem::current_path().string()},
+                                                       {"d", std::string(kFilePathSize - 8, 'd')},
+                                                       {"n", std::string(kFileTitleSize - 5, 'n')}};
+    std::vector<std::string> arguments = Words(row, "args", values);
     std::vector<char*> argv{const_cast<char*>("varnotek")};
-    for (const std::string& argument : row.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     const EditorArguments parsed = ParseEditorArguments(static_cast<int>(argv.size()), argv.data());
-    QCOMPARE(parsed.ok, row.ok);
-    QCOMPARE(parsed.ok ? parsed.patchPath : "", row.patchPath);
-    QCOMPARE(parsed.error.empty(), row.ok);
-    QCOMPARE(AsksForHelp(static_cast<int>(argv.size()), argv.data()), row.help);
+    const std::vector<std::string> path = Words(row, "path", values);
+    QCOMPARE(parsed.ok, row.Has("ok"));
+    QCOMPARE(parsed.ok ? parsed.patchPath : "", path.empty() ? "" : path[0]);
+    QCOMPARE(parsed.error.empty(), row.Has("ok"));
+    QCOMPARE(AsksForHelp(static_cast<int>(argv.size()), argv.data()), row.Has("help"));
   }
 
   // The real dialog, answered from a timer: a name whose bytes are no UTF-8
@@ -208,20 +134,7 @@ class FileCommandsTest : public QObject {
     std::filesystem::create_directories(std::filesystem::path(tooLong).parent_path());
     MainWindow& main = FreshEditor();
     const auto choose = [&](uint32_t command, const std::string& path, const QString& answer) {
-      QTimer timer;
-      QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          auto* dialog = qobject_cast<QFileDialog*>(widget);
-          if (dialog == nullptr || !dialog->isVisible()) continue;
-          // Typed into the name field, as a user would; the folder first.
-          const QFileInfo typed(QFile::decodeName(path.c_str()));
-          dialog->setDirectory(typed.absolutePath());
-          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed.fileName());
-          QMetaObject::invokeMethod(dialog, "accept");
-        }
-      });
-      timer.start(20);
-      MessageBoxCatcher catcher(answer);
+      MessageBoxCatcher catcher(answer, path);
       Command(main, command);
       return catcher.texts.join("");
     };
@@ -229,26 +142,26 @@ class FileCommandsTest : public QObject {
     osc.SetModuleAt(5, 5, kOSC);
     std::snprintf(osc.filePath, kFilePathSize, "%s", latin1.c_str());
     osc.SavePatch();
-    QCOMPARE(choose(Open, latin1, {}), QString());
+    QCOMPARE(choose(kCommandOpen, latin1, {}), QString());
     QVERIFY(main.area->filePath == latin1);
     QVERIFY(main.area->ModuleAt(5, 5) != nullptr);
     const QString shown = "caf" + QString(QChar::ReplacementCharacter) + ".pch";  // decoded as the locale does
     QVERIFY(Surface(main)->window()->windowTitle().endsWith(shown));
     main.area->SetModuleAt(10, 0, kOUT);
-    QCOMPARE(choose(SaveAs, latin1, "&No"), shown + " already exists.\nDo you want to replace it?");
+    QCOMPARE(choose(kCommandSaveAs, latin1, "&No"), shown + " already exists.\nDo you want to replace it?");
     QVERIFY(ReadWholeFile(latin1).find("OUT") == std::string::npos);
-    QVERIFY(choose(SaveAs, latin1, "&Yes").startsWith(shown));
+    QVERIFY(choose(kCommandSaveAs, latin1, "&Yes").startsWith(shown));
     QVERIFY(ReadWholeFile(latin1).find("OUT") != std::string::npos);
-    QVERIFY(choose(SaveAs, tooLong, {}).startsWith("The file name is too long: "));
+    QVERIFY(choose(kCommandSaveAs, tooLong, {}).startsWith("The file name is too long: "));
     QVERIFY(std::filesystem::is_empty(std::filesystem::path(tooLong).parent_path()));
     fileDialogHandler = RunScript;
   }
 
   // Last, as it ends the window: File > Exit on a changed patch, discarded.
   void exitEndsTheWindowOnceAnswered() {
-    MainWindow& main = FreshEditor({.modules = {{5, 5, kOSC}}});
+    MainWindow& main = FreshEditor("OSC:5:5");
     MessageBoxCatcher catcher("&Discard");
-    Command(main, Exit);
+    Command(main, kCommandExit);
     QCOMPARE(catcher.texts.size(), qsizetype(1));
     QVERIFY(GetWindowObject(main.window) == nullptr);
   }

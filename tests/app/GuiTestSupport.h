@@ -1,27 +1,34 @@
 // What the GUI suites share: the one main window of the test process,
 // started as the program starts it, real Qt input, a catcher for modal
-// message boxes, what the adapter was asked to repaint and refresh, and
-// table rows that QtTest runs one by one under their names.
+// message boxes and file dialogs, what the adapter was asked to repaint and
+// refresh, patches to start from, and table rows that QtTest runs one by one
+// under their names.
 #pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <functional>
-#include <optional>
-#include <vector>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "patch/CommandIds.h"
 #include "platform/qt/QtProbe.h"
+#include "support/TableFile.h"
 
 inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handle); }
-inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }  // the client area
-inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
+inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }                     // the client area
 inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>(control); }  // as a message's lParam
+inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
+// A value as its label shows it.
+inline QString Shown(int64_t value) { return QString::asprintf("  %+lld", static_cast<long long>(value)); }
 
 // The child control of `window` with that id, of that class.
 template <typename Control>
@@ -31,25 +38,47 @@ Control* ControlWithId(WindowHandle window, int32_t id) {
   return nullptr;
 }
 
-// Each row of the table becomes a QtTest data row named by its `name`, so a
-// failure says which row; the test takes it with QFETCH(Row, row).
-template <typename Row, size_t count>
-void AddRows(const Row (&rows)[count]) {
-  QTest::addColumn<Row>("row");
-  for (const Row& row : rows) QTest::newRow(row.name) << row;
+// Each row of a table file beside the suites becomes a QtTest data row named
+// by its `name`, so a failure says which row; the test takes its named
+// fields with QFETCH(TableRow, row).
+inline void AddRows(const char* table) {
+  // A row that lacks a field it is asked for ends the suite, loudly.
+  GTEST_FLAG_SET(throw_on_failure, true);
+  QTest::addColumn<TableRow>("row");
+  for (const TableRow& row : ReadTable(std::string(VARNOTEK_APP_TABLES "/") + table))
+    QTest::newRow(row.Text("name").c_str()) << row;
+}
+inline std::string Field(const TableRow& row, const std::string& key, const std::string& otherwise = "") {
+  return row.Has(key) ? row.Text(key) : otherwise;
+}
+inline QPoint Point(const TableRow& row, const std::string& key) {
+  const std::vector<int64_t> xy = row.Ints(key);
+  return xy.size() == 2 ? QPoint(xy[0], xy[1]) : QPoint();
+}
+inline ModuleType TypeNamed(const std::string& name) {
+  for (ModuleType type = 0; type < kModuleTypeCount; ++type)
+    if (name == TypeName(type)) return type;
+  throw std::invalid_argument("no module type " + name);
 }
 
 // Answers every message box that opens while it lives and keeps what it
 // said: OK where that is the one button; a question by the button whose text
-// is `answer`, or by Escape when there is none.
+// is `answer`, or by Escape when there is none. A file dialog is answered
+// with the name `typed`, where one is given.
 struct MessageBoxCatcher {
   QStringList texts, captions;
   QList<QMessageBox::Icon> icons;
-  QString answer;
   QTimer timer;
-  explicit MessageBoxCatcher(QString answerWith = {}) : answer(std::move(answerWith)) {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
+  explicit MessageBoxCatcher(const QString& answer = {}, const std::string& typed = {}) {
+    QObject::connect(&timer, &QTimer::timeout, [this, answer, typed] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // A file dialog gets `typed` in its name field, as a user types it, the folder first.
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible() && !typed.empty()) {
+          const QFileInfo file(QFile::decodeName(typed.c_str()));
+          dialog->setDirectory(file.absolutePath());
+          dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file.fileName());
+          QMetaObject::invokeMethod(dialog, "accept");
+        }
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
         box->setProperty("answered", true);
@@ -85,25 +114,6 @@ inline MainWindow& Editor() {
   return *main;
 }
 
-// A patch to start from: modules placed through the patch model, wires
-// between modules of row 0, the module whose output 0 becomes the wire
-// source, the mode of the module at (0, 0) (-1: as placed), and where the
-// cursor ends.
-struct Module {
-  int32_t column, row;
-  ModuleType type;
-};
-struct Wire {
-  int32_t fromColumn, output, toColumn, input;
-};
-struct Scene {
-  std::vector<Module> modules = {};
-  std::vector<Wire> wires = {};
-  std::optional<QPoint> source = {};
-  int32_t mode = -1;
-  QPoint cursor = {};
-};
-
 inline void PutCursor(MainWindow& main, QPoint cell) {
   PatchArea& area = *main.area;
   while ((area.CursorX() > cell.x() && area.CursorLeft()) || (area.CursorX() < cell.x() && area.CursorRight())) {}
@@ -111,27 +121,50 @@ inline void PutCursor(MainWindow& main, QPoint cell) {
   main.RefreshControlPanel();
 }
 
-// The scene on an empty patch marked unchanged (so the scene is a change),
-// the panel refreshed and the focus on the window.
-inline MainWindow& FreshEditor(const Scene& scene = {}) {
+// A patch to start from, on an empty patch marked unchanged (so the scene is
+// a change), the panel refreshed and the focus on the window. Its fields:
+// modules="OSC:0:0 OUT:10:0" placed through the patch model; wires between
+// modules of row 0, "fromColumn:output:toColumn:input,..."; the mode of the
+// module at (0, 0); the cell whose output 0 becomes the wire source; and
+// where the cursor ends.
+inline MainWindow& FreshEditor(const TableRow& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  for (const Module& module : scene.modules) main.area->SetModuleAt(module.column, module.row, module.type);
-  for (const Wire& wire : scene.wires) {
-    PutCursor(main, {wire.fromColumn, 0});
-    main.area->BeginConnection(wire.output);
-    PutCursor(main, {wire.toColumn, 0});
-    main.area->CompleteConnection(wire.input);
+  std::istringstream modules(Field(scene, "modules"));
+  for (std::string module; modules >> module;) {
+    const size_t column = module.find(':') + 1, row = module.rfind(':') + 1;
+    main.area->SetModuleAt(std::stoi(module.substr(column)), std::stoi(module.substr(row)),
+                           TypeNamed(module.substr(0, column - 1)));
+  }
+  const std::vector<int64_t> wires = scene.Ints("wires");
+  for (size_t i = 0; i + 3 < wires.size(); i += 4) {
+    PutCursor(main, QPoint(wires[i], 0));
+    main.area->BeginConnection(wires[i + 1]);
+    PutCursor(main, QPoint(wires[i + 2], 0));
+    main.area->CompleteConnection(wires[i + 3]);
   }
   PutCursor(main, {0, 0});
-  if (scene.mode >= 0) main.area->SetSelectedMode(scene.mode);
-  if (scene.source) PutCursor(main, *scene.source);
-  if (scene.source) main.area->BeginConnection(0);
-  PutCursor(main, scene.cursor);
+  if (scene.Has("mode")) main.area->SetSelectedMode(scene.Int("mode"));
+  if (scene.Has("source")) PutCursor(main, Point(scene, "source"));
+  if (scene.Has("source")) main.area->BeginConnection(0);
+  PutCursor(main, Point(scene, "cursor"));
   main.FocusBack();
   QApplication::processEvents();
   return main;
+}
+inline MainWindow& FreshEditor(const std::string& modules) { return FreshEditor({{{"modules", modules}}}); }
+
+// A command by name: a module type's (OSC), a type's number after "Module",
+// or one of the names below, with the number of the control after it (Input2).
+inline uint32_t CommandNamed(const std::string& name) {
+  const size_t digits = std::min(name.find_first_of("0123456789"), name.size());
+  const std::map<std::string, int32_t> first = {
+      {"New", kCommandNew},      {"Open", kCommandOpen},     {"Save", kCommandSave},        {"SaveAs", kCommandSaveAs},
+      {"Exit", kCommandExit},    {"Delete", kCommandDelete}, {"EditShow", kEditShowId},     {"Input", kFirstInputId},
+      {"X", kFirstDisconnectId}, {"Output", kFirstOutputId}, {"Module", kModuleCommandBase}};
+  const auto found = first.find(name.substr(0, digits));
+  return found != first.end() ? found->second + std::atoi(name.c_str() + digits) : ModuleCommand(TypeNamed(name));
 }
 
 // WM_COMMAND, as a button or menu item sends it.
@@ -141,24 +174,21 @@ inline void Click(QWidget* widget, QPoint at = QPoint(), Qt::MouseButton button 
   QTest::mouseClick(widget, button, {}, at);
 }
 
-// Repaints the shell asked for during an action, and whether it refreshed the panel.
-struct Effect {
-  int32_t kept = 0, cleared = 0;
-  bool refreshed = false;
-  bool operator==(const Effect&) const = default;
-};
-inline constexpr Effect kNoEffect{}, kKept{1, 0, false}, kCleared{0, 1, false};
-inline constexpr Effect kKeptRefreshed{1, 0, true}, kClearedRefreshed{0, 1, true};
-inline char* toString(const Effect& e) {
-  return QTest::toString(QString::asprintf("kept %d, cleared %d, refreshed %d", e.kept, e.cleared, e.refreshed));
-}
-inline Effect Observe(const std::function<void()>& action) {
+// What the shell did during an action, as a table says it: "kept" for each
+// repaint that keeps the background, "cleared" for each that clears it,
+// "refreshed" when it refreshed the panel, joined by '+'; "none".
+template <typename Action>
+std::string Observe(const Action& action) {
   QApplication::processEvents();
   const QtWindowActivity before = QtActivity();
   action();
   QApplication::processEvents();
   const QtWindowActivity& after = QtActivity();
   const int32_t cleared = after.erasingInvalidations - before.erasingInvalidations;
+  QStringList said;
+  for (int32_t i = cleared; i < after.invalidations - before.invalidations; ++i) said += "kept";
+  for (int32_t i = 0; i < cleared; ++i) said += "cleared";
   // A refresh sets 17 texts (captions, value labels, Output buttons); a scroll sets one.
-  return {after.invalidations - before.invalidations - cleared, cleared, after.textsSet - before.textsSet >= 17};
+  if (after.textsSet - before.textsSet >= 17) said += "refreshed";
+  return said.isEmpty() ? "none" : said.join('+').toStdString();
 }

@@ -33,8 +33,8 @@ std::string ScriptOf(const MenuResource& menu) {
 
 TEST(MenuResourceTest, WindowsScriptMatchesTheShellsTable) {
   const std::string expected = ScriptOf(kMainMenu);
-  const char* regenerate = std::getenv("VARNOTEK_REGENERATE");
-  if (regenerate != nullptr && *regenerate == '1') std::ofstream(VARNOTEK_MENU_RC, std::ios::binary) << expected;
+  if (const char* regenerate = std::getenv("VARNOTEK_REGENERATE"); regenerate != nullptr && *regenerate == '1')
+    std::ofstream(VARNOTEK_MENU_RC, std::ios::binary) << expected;
   EXPECT_EQ(ReadWholeFile(VARNOTEK_MENU_RC), expected)
       << "run with VARNOTEK_REGENERATE=1 to write " << VARNOTEK_MENU_RC;
 }

@@ -4,7 +4,6 @@
 // table with the panel's controller bar, which answers the same requests.
 #include <QCheckBox>
 #include <QScrollBar>
-#include <cstdio>
 
 #include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
@@ -16,91 +15,18 @@ namespace {
 
 using namespace ModuleTypeId;
 
-// A module of the type at (0, 0) of an empty patch, selected; `fill` runs
-// before its window is opened by the button.
-BlockModule& OpenOn(
-    ModuleType type, void (*fill)(const BlockModule&) = [](const BlockModule&) {}) {
-  MainWindow& main = FreshEditor({.modules = {{0, 0, type}}});
-  fill(*main.area->ModuleAt(0, 0));
-  Click(Widget(main.editShowButton));
-  return *main.area->ModuleAt(0, 0);
-}
+// A module of the type at (0, 0) of an empty patch, selected.
+BlockModule& Place(ModuleType type) { return *FreshEditor(std::string(TypeName(type)) + ":0:0").area->ModuleAt(0, 0); }
 
 int OpenEditWindows() {
-  int open = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    open += widget->isVisible() && widget->windowTitle() == kEditWindowClass;
-  return open;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::count_if(windows.begin(), windows.end(), [](QWidget* window) {
+    return window->isVisible() && window->windowTitle() == kEditWindowClass;
+  });
 }
 
 int32_t StepWord(const BlockModule& module, int32_t i) { return module.dspBlock + BlockWord::kStep + i; }
 int32_t Initial(int32_t step) { return step * 2047 - 16000; }  // the steps the sequencer's window opens on
-QString Shown(int32_t value) { return QString::asprintf("  %+d", value); }
-
-struct DrumRow {
-  const char* name;
-  int32_t track, step, x;
-};
-const DrumRow kDrumRows[] = {
-    {"track 0, step 0", 0, 0, 16},    {"track 1, step 7", 1, 7, 72},    {"track 2, step 8", 2, 8, 84},
-    {"track 3, step 31", 3, 31, 276}, {"track 0, step 32", 0, 32, 292}, {"track 1, step 63", 1, 63, 552},
-};
-
-// A request to a bar: a step bar of the window (row 0..15) moves its own
-// step; the panel's first bar (row -1: on a VCA at (10, 0); -2: on the SEQ,
-// its label in -16..15) controller 0 of the module there, in its DSP block
-// at once. The value moves by 1 or 32 or to the thumb, clamped to 16 bits.
-struct ScrollRow {
-  const char* name;
-  int32_t row, from;
-  uint32_t request;
-  int32_t thumb, to;
-  QString label = Shown(to);
-};
-constexpr int32_t kVcaBar = -1, kSeqBar = -2;
-// Both kinds of bar move their values with the same rules: each request and
-// each clamp is tried once on one of them.
-const ScrollRow kScrollRows[] = {
-    {"step: line up", 3, 5, kSbLineUp, 0, 4},
-    {"step: line down at the top", 15, 32767, kSbLineDown, 0, 32767},
-    {"step: page up to the bottom", 3, -32750, kSbPageUp, 0, -32768},
-    {"step: page down", 15, 0, kSbPageDown, 0, 32},
-    {"step: thumb track to the bottom", 0, 9, kSbThumbTrack, -32768, -32768},
-    {"step: thumb position", 3, 0, kSbThumbPosition, 32767, 32767},
-    {"step: end of scroll", 3, 7, kSbEndScroll, 99, 7},
-    {"panel: line up at the bottom", kVcaBar, -32768, kSbLineUp, 0, -32768},
-    {"panel: line down", kVcaBar, 100, kSbLineDown, 0, 101},
-    {"panel: page up", kVcaBar, 100, kSbPageUp, 0, 68},
-    {"panel: page down to the top", kVcaBar, 32760, kSbPageDown, 0, 32767},
-    {"panel: thumb track", kVcaBar, 100, kSbThumbTrack, -5, -5},
-    {"panel: thumb position", kVcaBar, 100, kSbThumbPosition, 1234, 1234},
-    {"panel: end of scroll", kVcaBar, 100, kSbEndScroll, 777, 100},
-    {"panel on a SEQ: the top", kSeqBar, 0, kSbThumbTrack, 32767, 32767, "  +15"},
-    {"panel on a SEQ: -2048", kSeqBar, 0, kSbThumbTrack, -2048, -2048, "  -1"},
-};
-
-// What ends a module's window (nullptr: nothing, the window stays); each
-// row is tried on a SEQ and on a DRM.
-struct EndRow {
-  const char* name;
-  void (*end)(MainWindow&);
-};
-void NewDiscarding(MainWindow& main) {
-  MessageBoxCatcher discard("&Discard");
-  Command(main, kCommandNew);
-}
-void LoadPatch(MainWindow& main) {
-  std::snprintf(main.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch");
-  main.area->LoadPatch(main.window);
-}
-const EndRow kEndRows[] = {
-    {"Edit / Show again", nullptr},
-    {"closed by the user", [](MainWindow& m) { Widget(m.area->ModuleAt(0, 0)->editWindow)->window()->close(); }},
-    {"retyped", [](MainWindow& m) { m.area->ReplaceSelected(kOSC); }},
-    {"deleted", [](MainWindow& m) { m.area->ReplaceSelected(kNoModule); }},
-    {"File New, discarding", NewDiscarding},
-    {"a patch loaded", LoadPatch},
-};
 
 }  // namespace
 
@@ -118,9 +44,9 @@ class PatternEditorsTest : public QObject {
   // First, on a fresh grid, so that the DRM takes block 0, which a wrong "no
   // block" test refuses. Any byte above 0 shows as set.
   void drumWindow() {
-    drum = &OpenOn(kDRM, [](const BlockModule&) {
-      for (int32_t i = 0; i < kDrumBankBytes; ++i) SetDrumByte(i, i == DrumByteOffset(0, 0, 2, 5) ? 7 : 0);
-    });
+    drum = &Place(kDRM);
+    for (int32_t i = 0; i < kDrumBankBytes; ++i) SetDrumByte(i, i == DrumByteOffset(0, 0, 2, 5) ? 7 : 0);
+    Click(Widget(Editor().editShowButton));
     QCOMPARE(drum->dspBlock, 0);
     QCOMPARE(Widget(drum->editWindow)->window()->pos(), QPoint(64, 64));
     QCOMPARE(Widget(drum->editWindow)->size(), QSize(640 - 8, 400 - 27));
@@ -134,24 +60,29 @@ class PatternEditorsTest : public QObject {
   }
 
   // Steps alternate between an upper and a lower line; a click stores 1 or 0 in bank 0.
-  void drumSteps_data() { AddRows(kDrumRows); }
+  void drumSteps_data() {
+    QTest::addColumn<QList<int32_t>>("step");  // its track, its number, its box's x
+    for (QList<int32_t> step : {QList{0, 0, 16}, {1, 7, 72}, {2, 8, 84}, {3, 31, 276}, {0, 32, 292}, {1, 63, 552}})
+      QTest::newRow(qPrintable(QString::asprintf("track %d, step %d", step[0], step[1]))) << step;
+  }
   void drumSteps() {
-    QFETCH(DrumRow, row);
-    QCheckBox* box = StepBox(row.track, row.step);
-    QCOMPARE(box->geometry(), QRect(row.x, 32 + 64 * row.track + 16 * (row.step % 2), 16, 16));
+    QFETCH(QList<int32_t>, step);
+    const int32_t track = step[0], number = step[1], x = step[2];
+    QCheckBox* box = StepBox(track, number);
+    QCOMPARE(box->geometry(), QRect(x, 32 + 64 * track + 16 * (number % 2), 16, 16));
     Click(box, QPoint(8, 8));
-    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 1);
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, track, number)].load(), 1);
     Click(box, QPoint(8, 8));
-    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, row.track, row.step)].load(), 0);
+    QCOMPARE(DrumPattern[DrumByteOffset(0, 0, track, number)].load(), 0);
   }
 
   // The window shows the block's steps. A stray buffer word, as a former
   // type may leave it, means nothing to a SEQ: its window opens.
   void sequencerWindow() {
-    sequencer = &OpenOn(kSEQ, [](const BlockModule& m) {
-      for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(m, i), Initial(i));
-      DspMemory.Store(m.dspBlock + BlockWord::kBufferNumber, 7);
-    });
+    sequencer = &Place(kSEQ);
+    for (int32_t i = 0; i < kSequencerSteps; ++i) DspMemory.Store(StepWord(*sequencer, i), Initial(i));
+    DspMemory.Store(sequencer->dspBlock + BlockWord::kBufferNumber, 7);
+    Click(Widget(Editor().editShowButton));
     QVERIFY(sequencer->editWindow != nullptr);
     QCOMPARE(Widget(sequencer->editWindow)->window()->pos(), QPoint(64, 64));
     QCOMPARE(Widget(sequencer->editWindow)->size(), QSize(424 - 8, 400 - 27));  // less the classic frame
@@ -167,32 +98,36 @@ class PatternEditorsTest : public QObject {
   }
 
   // Nothing is repainted, and no other step moves.
-  void scrollBars_data() { AddRows(kScrollRows); }
+  void scrollBars_data() { AddRows("scroll-bars.txt"); }
   void scrollBars() {
-    QFETCH(ScrollRow, row);
+    QFETCH(TableRow, row);
     MainWindow& main = Editor();
     const BlockModule& seq = *sequencer;
-    const bool panel = row.row < 0;
-    PutCursor(main, {row.row == kVcaBar ? 10 : 0, 0});
-    const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, row.row);
-    if (panel) main.area->SetSelectedController(0, row.from);
-    else DspMemory.Store(word, row.from);
+    const bool panel = row.Text("bar") == "vca" || row.Text("bar") == "seq";
+    const int32_t step = panel ? -1 : row.Int("bar");
+    PutCursor(main, {row.Text("bar") == "vca" ? 10 : 0, 0});
+    const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, step);
+    if (panel) main.area->SetSelectedController(0, row.Int("from"));
+    else DspMemory.Store(word, row.Int("from"));
     main.RefreshControlPanel();
     WindowHandle bar =
-        panel ? main.controllerBars[0] : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + row.row);
+        panel ? main.controllerBars[0] : ControlWithId<QScrollBar>(seq.editWindow, kFirstStepBarId + step);
+    const std::map<std::string, uint32_t> requests = {
+        {"LineUp", kSbLineUp},      {"LineDown", kSbLineDown},           {"PageUp", kSbPageUp},
+        {"PageDown", kSbPageDown},  {"ThumbPosition", kSbThumbPosition}, {"ThumbTrack", kSbThumbTrack},
+        {"EndScroll", kSbEndScroll}};
+    const intptr_t request = MakeLong(requests.at(row.Text("request")), row.Int("thumb", 0));
     int32_t result = -1;
-    const Effect effect = Observe([&] {
-      result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, MakeLong(row.request, row.thumb),
-                                 Handle(bar));
-    });
+    const std::string effect = Observe(
+        [&] { result = SendWindowMessage(panel ? main.window : seq.editWindow, kWmHScroll, request, Handle(bar)); });
     QCOMPARE(result, 0);
-    QCOMPARE(effect, kNoEffect);
-    QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.to);
-    QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[row.row]), row.label);
-    QCOMPARE(DspMemory.Load(word), row.to);
+    QCOMPARE(effect, std::string("none"));
+    QCOMPARE(static_cast<QScrollBar*>(Widget(bar))->value(), row.Int("to"));
+    QCOMPARE(Text(panel ? main.valueLabels[0] : seq.editControls[step]), Shown(row.Int("label", row.Int("to"))));
+    QCOMPARE(DspMemory.Load(word), row.Int("to"));
     for (int32_t i = 0; i < kSequencerSteps; ++i)
-      if (i != row.row) QCOMPARE(DspMemory.Load(StepWord(seq, i)), Initial(i));
-    if (!panel) DspMemory.Store(word, Initial(row.row));
+      if (i != step) QCOMPARE(DspMemory.Load(StepWord(seq, i)), Initial(i));
+    if (!panel) DspMemory.Store(word, Initial(step));
   }
 
   // Real mouse input: a click on the right arrow of the panel's bar, and a
@@ -217,17 +152,32 @@ class PatternEditorsTest : public QObject {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
   }
 
-  // One window per module, until the module ends.
-  void oneWindowUntilTheModuleEnds_data() { AddRows(kEndRows); }
+  // One window per module, until the module ends. What ends it, by name
+  // ("Edit / Show again" ends nothing: the window stays); each row is tried
+  // on a SEQ and on a DRM.
+  void oneWindowUntilTheModuleEnds_data() {
+    QTest::addColumn<QString>("end");
+    for (const char* end :
+         {"Edit / Show again", "closed by the user", "retyped", "deleted", "File New, discarding", "a patch loaded"})
+      QTest::newRow(end) << QString(end);
+  }
   void oneWindowUntilTheModuleEnds() {
-    QFETCH(EndRow, row);
+    QFETCH(QString, end);
     MainWindow& main = Editor();
     for (ModuleType type : {kSEQ, kDRM}) {
-      OpenOn(type);
+      Place(type);
+      Click(Widget(main.editShowButton));
       Click(Widget(main.editShowButton));
       QVERIFY2(OpenEditWindows() == 1, TypeName(type));
-      if (row.end == nullptr) continue;
-      row.end(main);
+      if (end == "Edit / Show again") continue;
+      MessageBoxCatcher discard("&Discard");
+      if (end == "closed by the user") Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close();
+      if (end == "retyped" || end == "deleted") main.area->ReplaceSelected(end == "retyped" ? kOSC : kNoModule);
+      if (end == "File New, discarding") Command(main, kCommandNew);
+      if (end == "a patch loaded") {
+        std::snprintf(main.area->filePath, kFilePathSize, "%s", VARNOTEK_EXAMPLES "/05-ring-bell.pch");
+        main.area->LoadPatch(main.window);
+      }
       QApplication::processEvents();
       const BlockModule* still = main.area->ModuleAt(0, 0);
       QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), TypeName(type));
