@@ -21,7 +21,7 @@ struct DrumBoxPosition {
 DrumBoxPosition DrumBoxAt(int32_t track, int32_t step);
 
 // The edits and the refresh, each beside its window.
-int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam);
+void ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam);
 void StoreDrumStep(BlockModule& module, intptr_t lParam);
 void RefreshSequencerWindow(BlockModule& module);
 void RefreshDrumWindow(BlockModule& module);

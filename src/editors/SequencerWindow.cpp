@@ -41,10 +41,10 @@ void RefreshSequencerWindow(BlockModule& module) {
 
 // The step of the bar that scrolled, moved as the request says and clamped
 // to the 16 bits a step holds; the thumb and the label follow.
-int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam) {
+void ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lParam) {
   auto* bar = reinterpret_cast<WindowHandle>(lParam);
   const int32_t step = GetControlId(bar) - kFirstStepBarId;
-  if (step < 0 || step >= kSequencerSteps || module.dspBlock < 0) return 0;
+  if (step < 0 || step >= kSequencerSteps || module.dspBlock < 0) return;
   const int32_t value = DspMemory.Load(StepWord(module, step));
   // A step read from a patch file may hold any 32-bit value; any request
   // stores it back within 16 bits.
@@ -52,5 +52,4 @@ int32_t ScrollSequencerStep(BlockModule& module, uintptr_t wParam, intptr_t lPar
   SetScrollPosition(bar, moved);
   DspMemory.Store(StepWord(module, step), moved);
   SetValueLabel(module.editControls[step], moved);
-  return 0;
 }
