@@ -154,6 +154,7 @@ class FileCommandsTest : public QObject {
     QVERIFY(ReadWholeFile(latin1).find("OUT") != std::string::npos);
     QVERIFY(choose(kCommandSaveAs, tooLong, {}).startsWith("The file name is too long: "));
     QVERIFY(std::filesystem::is_empty(std::filesystem::path(tooLong).parent_path()));
+    std::filesystem::remove(latin1);  // a name QTemporaryDir cannot spell, so cannot remove
     fileDialogHandler = RunScript;
   }
 
