@@ -6,6 +6,7 @@
 
 #include "DspTestSupport.h"
 #include "dsp/RenderSteps.h"
+#include "support/TableFile.h"
 
 namespace {
 
@@ -134,49 +135,23 @@ TEST_F(GateStepsTest, TheEnvelopeRetriggersOnlyAfterTheGateFell) {
   }
 }
 
-// The drum-pattern player as scripts of frames: the step and reset levels of
-// each frame and the outputs that fire in it (tracks 0..3, 4 the cycle pulse).
-struct DrumFrame {
-  int32_t step, reset;
-  Values fired;
-};
-struct DrumScript {
-  const char* name;
-  std::vector<std::array<int32_t, 3>> pattern;  // track, step, byte
-  std::vector<DrumFrame> frames;
-  int32_t positionAfter;
-};
-DrumScript Script(const char* name, std::vector<std::array<int32_t, 3>> pattern, std::vector<DrumFrame> frames,
-                  int32_t positionAfter) {
-  return {name, pattern, frames, positionAfter};
-}
-const DrumFrame low{0, 0, {}};
-const DrumScript kDrumScripts[] = {
-    Script("a held step input plays one step", {{0, 0, 1}, {0, 1, 1}},
-           {{5, 0, {0}}, {5, 0, {}}, {5, 0, {}}, {-1, 0, {}}, {5, 0, {0}}}, 2),
-    Script("a reset edge fires the cycle output and returns to step 0", {{3, 0, 1}, {3, 1, 1}},
-           {{kOn, 0, {3}}, low, {kOn, 0, {3}}, low, {0, kOn, {4}}, {0, kOn, {}}, {kOn, 0, {3}}, low}, 1),
-    Script("step and reset in the same frame", {{0, 0, 1}},
-           {{kOn, 0, {0}}, low, {kOn, kOn, {4}}, {kOn, kOn, {0}}, low, {kOn, 1, {4}}, {0, 1, {}}}, 0),
-    // Track 4 would be the next bank's first track.
-    Script("only bytes from 1 to 127 of the four tracks sound",
-           {{2, 0, 1}, {2, 1, 127}, {2, 2, 200}, {2, 3, 128}, {4, 4, 1}},
-           {{1, 0, {2}}, low, {1, 0, {2}}, low, {1, 0, {}}, low, {1, 0, {}}, low, {1, 0, {}}}, 5),
-};
-
+// The drum-pattern player as scripts of frames, in drum-scripts.txt.
 TEST_F(GateStepsTest, DrumScripts) {
-  for (const DrumScript& script : kDrumScripts) {
-    SCOPED_TRACE(script.name);
+  for (const TableRow& row : ReadTable(VARNOTEK_DRUM_SCRIPTS)) {
+    SCOPED_TRACE(row.Text("name"));
     const int32_t drm = MakeGated(Opcode::kDRM);
-    for (const auto& [track, s, value] : script.pattern) SetDrumByte(DrumByteOffset(0, 0, track, s), value);
-    for (size_t i = 0; i < script.frames.size(); ++i) {
-      const Values outputs = Frame(drm, script.frames[i].step, script.frames[i].reset);
-      Values fired;
+    const std::vector<int64_t> pattern = row.Ints("pattern"), steps = row.Ints("step"), fired = row.Ints("fired");
+    std::vector<int64_t> resets = row.Ints("reset");
+    resets.resize(steps.size());
+    ASSERT_EQ(fired.size(), steps.size());
+    for (size_t i = 0; i + 2 < pattern.size(); i += 3)
+      SetDrumByte(DrumByteOffset(0, 0, pattern[i], pattern[i + 1]), static_cast<int32_t>(pattern[i + 2]));
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Values outputs = Frame(drm, static_cast<int32_t>(steps[i]), static_cast<int32_t>(resets[i]));
       for (int32_t o = 0; o < 5; ++o)
-        if (outputs[o] == kOn) fired.push_back(o);
-      EXPECT_EQ(fired, script.frames[i].fired) << "frame " << i;
+        EXPECT_EQ(outputs[o], o == fired[i] ? kOn : 0) << "frame " << i << ", output " << o;
     }
-    EXPECT_EQ(State(drm, 1), script.positionAfter);
+    EXPECT_EQ(State(drm, 1), row.Int("position"));
   }
 }
 
