@@ -2,6 +2,8 @@
 // the envelope's trigger latch and the drum-pattern player. A gate rises when
 // its input goes above zero after a frame at zero or below.
 #include <array>
+#include <map>
+#include <sstream>
 #include <tuple>
 
 #include "DspTestSupport.h"
@@ -83,19 +85,6 @@ TEST_F(GateStepsTest, SequencerEditsAndRestart) {
   for (int32_t level : {kOn, 0, kOn}) EXPECT_EQ(Frame(seq, level, kOn), (Values{100, 0, 0, 0, kOn}));
 }
 
-// Positions outside 0..15, left by a block's former type, read step 0 and
-// wrap at the next trigger.
-TEST_F(GateStepsTest, AHostileSequencerPositionReadsStepZeroThenWraps) {
-  for (int32_t position : {16, 1000, -1, kMin, kMax}) {
-    SCOPED_TRACE(position);
-    const int32_t seq = MakeGated(Opcode::kSEQ, {32767});
-    SetWord(seq, BlockWord::kState, position);
-    EXPECT_EQ(Frame(seq, 0)[0], 100);
-    EXPECT_EQ(Frame(seq, kOn), (Values{100, 0, 0, 0, kOn}));
-    EXPECT_EQ(State(seq, 0), 0);
-  }
-}
-
 TEST_F(GateStepsTest, TheCounterCountsInBinaryUntilReset) {
   const int32_t cnt = MakeGated(Opcode::kCNT);
   for (int32_t count = 1; count <= 64; ++count) {
@@ -106,16 +95,6 @@ TEST_F(GateStepsTest, TheCounterCountsInBinaryUntilReset) {
   }
   Frame(cnt, kOn);
   for (int32_t level : {0, kOn, 0, kOn}) ASSERT_EQ(Frame(cnt, level, 1), Values(5, 0));
-}
-
-TEST_F(GateStepsTest, SampleAndHoldTakesTheInputOnTheRisingEdge) {
-  const int32_t sh = MakeGated(Opcode::kSampleHold), input = MakeConstant(0);
-  Wire(sh, 0, input, 0);
-  const int32_t kFrames[][3] = {{111, 0, 0}, {222, 5, 222}, {333, 5, 222}, {444, 0, 222}, {555, 9, 555}};
-  for (const auto& [value, gate, held] : kFrames) {
-    SetConstant(input, value);
-    EXPECT_EQ(Frame(sh, gate)[0], held) << "input " << value;
-  }
 }
 
 // The envelope restarts its attack (level 0 + one attack step: 7219) only
@@ -135,42 +114,33 @@ TEST_F(GateStepsTest, TheEnvelopeRetriggersOnlyAfterTheGateFell) {
   }
 }
 
-// The drum-pattern player as scripts of frames, in drum-scripts.txt.
-TEST_F(GateStepsTest, DrumScripts) {
-  for (const TableRow& row : ReadTable(VARNOTEK_DRUM_SCRIPTS)) {
+// The scripts of gate-scripts.txt.
+TEST_F(GateStepsTest, Scripts) {
+  const std::map<std::string, int32_t> kOpcodes = {
+      {"SH", Opcode::kSampleHold}, {"SEQ", Opcode::kSEQ}, {"DRM", Opcode::kDRM}};
+  for (const TableRow& row : ReadTable(VARNOTEK_GATE_SCRIPTS)) {
     SCOPED_TRACE(row.Text("name"));
-    const int32_t drm = MakeGated(Opcode::kDRM);
-    const std::vector<int64_t> pattern = row.Ints("pattern"), steps = row.Ints("step"), fired = row.Ints("fired");
-    std::vector<int64_t> resets = row.Ints("reset");
-    resets.resize(steps.size());
-    ASSERT_EQ(fired.size(), steps.size());
+    const int32_t block = MakeGated(kOpcodes.at(row.Text("op")), {static_cast<int32_t>(row.Int("ctl", 0))});
+    const int32_t input = MakeConstant(0);
+    Wire(block, 0, input, 0);
+    for (const auto& [word, value] : WordValues(row.Has("set") ? row.Text("set") : "")) SetWord(block, word, value);
+    const std::vector<int64_t> pattern = row.Ints("pattern"), steps = row.Ints("step"), out0 = row.Ints("out0");
+    std::vector<int64_t> resets = row.Ints("reset"), inputs = row.Ints("in");
+    resets.resize(steps.size()), inputs.resize(steps.size());
     for (size_t i = 0; i + 2 < pattern.size(); i += 3)
       SetDrumByte(DrumByteOffset(0, 0, pattern[i], pattern[i + 1]), static_cast<int32_t>(pattern[i + 2]));
+    std::istringstream fired(row.Has("fired") ? row.Text("fired") : "");
     for (size_t i = 0; i < steps.size(); ++i) {
-      const Values outputs = Frame(drm, static_cast<int32_t>(steps[i]), static_cast<int32_t>(resets[i]));
-      for (int32_t o = 0; o < 5; ++o)
-        EXPECT_EQ(outputs[o], o == fired[i] ? kOn : 0) << "frame " << i << ", output " << o;
+      SetConstant(input, static_cast<int32_t>(inputs[i]));
+      const Values outputs = Frame(block, static_cast<int32_t>(steps[i]), static_cast<int32_t>(resets[i]));
+      std::string full, expected;
+      for (int32_t o = 0; o < 5; ++o) full += outputs[o] == kOn ? std::to_string(o) : "";
+      if (fired >> expected) EXPECT_EQ(full.empty() ? "-" : full, expected) << "frame " << i;
+      if (i < out0.size()) EXPECT_EQ(outputs[0], out0[i]) << "frame " << i;
     }
-    EXPECT_EQ(State(drm, 1), row.Int("position"));
+    for (const auto& [word, value] : WordValues(row.Has("after") ? row.Text("after") : ""))
+      EXPECT_EQ(Word(block, word), value);
   }
-}
-
-// Positions outside 0..63, left by a block's former type, wrap to step 0 with
-// the cycle pulse before any byte is read; a stray buffer number stays inside
-// the pattern.
-TEST_F(GateStepsTest, HostileDrumWordsStayInsideThePattern) {
-  const int32_t drm = MakeGated(Opcode::kDRM);
-  SetDrumByte(DrumByteOffset(0, 0, 1, 0), 1);
-  for (int32_t position : {64, 65, 1000, -1, -64, kMin}) {
-    SCOPED_TRACE(position);
-    SetWord(drm, BlockWord::kState + 1, position);
-    EXPECT_EQ(Frame(drm, kOn), (Values{0, kOn, 0, 0, kOn}));
-    Frame(drm, 0);
-    EXPECT_EQ(State(drm, 1), 1);
-  }
-  SetWord(drm, BlockWord::kBufferNumber, 5);
-  SetWord(drm, BlockWord::kState + 1, 0);
-  EXPECT_EQ(Frame(drm, kOn), (Values{0, kOn, 0, 0, 0}));
 }
 
 }  // namespace

@@ -11,26 +11,6 @@
 
 namespace {
 
-using namespace BlockWord;
-// Sample i of delay buffer n, checked in place of a block word.
-constexpr int32_t kInBuffer = 1 << 20;
-
-// "out2" -> the block's output 2, "delay3.7" -> sample 7 of delay buffer 3.
-int32_t WordNamed(const std::string& name) {
-  static const std::map<std::string, int32_t> kBases = {
-      {"out", kOutput}, {"state", kState}, {"range", kRangeShift}, {"buffer", kBufferNumber}, {"delay", kInBuffer}};
-  const size_t digits = name.find_first_of("0123456789");
-  const int32_t n = digits == std::string::npos ? 0 : std::stoi(name.substr(digits));
-  const size_t dot = name.find('.');
-  const int32_t sample = dot == std::string::npos ? 0 : std::stoi(name.substr(dot + 1));
-  return kBases.at(name.substr(0, digits)) + n * (dot == std::string::npos ? 1 : kDelayBufferSamples) + sample;
-}
-
-int32_t Checked(int32_t block, int32_t word) {
-  const int32_t at = word - kInBuffer;
-  return at >= 0 ? DelayBuffer[at / kDelayBufferSamples][at % kDelayBufferSamples] : Word(block, word);
-}
-
 // The rows read the lookup tables, which are built during static initialisation.
 TEST(StepFigures, EveryModuleStepAtItsEdges) {
   using namespace Opcode;
@@ -59,26 +39,19 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
     const int32_t block = ReserveDSPBlock();
     for (int32_t c = 0; c < 6; ++c) SetWord(block, c, static_cast<int32_t>(controllers[c]));
     for (int32_t k = 0; k < 5; ++k) Wire(block, k, constant[k], 0);
-    std::istringstream presets(row.Has("set") ? row.Text("set") : "");
-    for (std::string p; presets >> p;)
-      SetWord(block, WordNamed(p.substr(0, p.find('='))), std::stoi(p.substr(p.find('=') + 1), nullptr, 0));
+    for (const auto& [word, value] : WordValues(row.Has("set") ? row.Text("set") : "")) SetWord(block, word, value);
     SetOpcode(block, opcode);
     // A bare number runs the block up to that frame; word=value checks a word there.
-    std::istringstream expects(row.Text("expect"));
     int32_t frame = 0, frames = 0;
-    for (std::string e; expects >> e;) {
-      if (e.find('=') == std::string::npos) {
-        for (frames = std::stoi(e); frame < frames; ++frame) {
-          Step(block, frame == 0 ? static_cast<int32_t>(row.Int("noise", 0)) : 0);
-          if (row.Int("impulse", 0)) SetConstant(constant[0], 0);
-        }
-        continue;
+    for (const auto& [word, value] : WordValues(row.Text("expect"))) {
+      for (frames = word < 0 ? value : frames; frame < frames; ++frame) {
+        Step(block, frame == 0 ? static_cast<int32_t>(row.Int("noise", 0)) : 0);
+        if (row.Int("impulse", 0)) SetConstant(constant[0], 0);
       }
-      EXPECT_EQ(Checked(block, WordNamed(e.substr(0, e.find('=')))), std::stoi(e.substr(e.find('=') + 1)))
-          << e << " after " << frames << " frames";
+      if (word >= 0) EXPECT_EQ(WordOrSample(block, word), value) << "word " << word << " after " << frames << " frames";
     }
     // No step writes a delay buffer but its own, and a flanger only its window.
-    const int32_t own = UsesDelayBuffer(opcode) ? Word(block, kBufferNumber) & 3 : -1;
+    const int32_t own = UsesDelayBuffer(opcode) ? Word(block, BlockWord::kBufferNumber) & 3 : -1;
     const int32_t end = opcode == kFLA ? 4096 : kDelayBufferSamples;
     for (int32_t n = 0; n < kDelayBufferCount; ++n)
       for (int32_t i = n == own ? end : 0; i < kDelayBufferSamples; ++i)
