@@ -6,13 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <tuple>
+#include <sstream>
 
 #include "dsp/DspTestSupport.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/RenderSteps.h"
 #include "dsp/RenderWalk.h"
 #include "dsp/chunk/ChunkPlan.h"
+#include "support/TableFile.h"
 
 namespace {
 
@@ -201,53 +202,35 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   EXPECT_GT(kernelsOnly, 10);
 }
 
-int32_t Osc() { return MakeBlock(Opcode::kOscillatorFirst, {20000, 0, 0, 32767}, {35, 35, 3, 4, 35}); }
-int32_t Vca() { return MakeBlock(Opcode::kVCA, {4096}); }
-int32_t Add() { return MakeBlock(Opcode::kADD); }
-int32_t Seq() { return MakeBlock(Opcode::kSEQ, {32767}); }
-int32_t Out() { return MakeBlock(Opcode::kOUT, {0, 0, 0, 26000}); }
-int32_t Dly() {
+// The blocks of graphs.txt.
+int32_t MakeNamed(const std::string& kind) {
+  if (kind == "OSC") return MakeBlock(Opcode::kOscillatorFirst, {20000, 0, 0, 32767}, {35, 35, 3, 4, 35});
+  if (kind == "VCA") return MakeBlock(Opcode::kVCA, {4096});
+  if (kind == "ADD") return MakeBlock(Opcode::kADD);
+  if (kind == "SEQ") return MakeBlock(Opcode::kSEQ, {32767});
+  if (kind == "OUT") return MakeBlock(Opcode::kOUT, {0, 0, 0, 26000});
   const int32_t dly = MakeBlock(Opcode::kDLY, {3000, 0, 20000}, {35, 2, 3, 35, 35});
   SetWord(dly, kBufferNumber, 1);
   return dly;
 }
 
-// Input `input` of the reader reads word `word` of the source; both are
-// indices into the blocks of the graph.
-struct Link {
-  int32_t reader, input, source, word = kOutput;
-};
-using Plan = std::tuple<bool, int32_t, int32_t, int32_t>;  // chunked, kernel blocks, cyclic parts, cyclic blocks
-// Blocks are made in the order given, oldest first; the render order runs newest first.
-struct Graph {
-  const char* name;
-  std::vector<int32_t (*)()> blocks;
-  std::vector<Link> links;
-  Plan plan;
-};
-const Graph kGraphs[] = {
-    {"chain in render order", {Vca, Vca, Osc, Out}, {{0, 0, 1}, {1, 0, 2}, {3, 2, 0}}, {true, 4, 0, 0}},
-    {"chain against render order", {Osc, Vca, Vca, Out}, {{1, 0, 0}, {2, 0, 1}, {3, 2, 2}}, {true, 4, 0, 0}},
-    {"two-block loop", {Osc, Vca, Out}, {{1, 0, 0}, {0, 0, 1}, {2, 2, 1}}, {true, 1, 1, 2}},
-    {"self-loop", {Add, Osc, Out}, {{0, 0, 1}, {0, 1, 0}, {2, 2, 0}}, {true, 2, 1, 1}},
-    {"fed from both sides of the order", {Osc, Add, Osc, Out}, {{1, 0, 0}, {1, 1, 2}, {3, 2, 1}}, {true, 4, 0, 0}},
-    {"shared delay buffer", {Dly, Out, Dly, Out}, {{1, 2, 0}, {3, 2, 2}}, {false, 0, 0, 0}},
-    {"controller of another block", {Osc, Vca, Out}, {{1, 0, 0, 3}, {2, 2, 1}}, {true, 3, 0, 0}},
-    {"state word of another block", {Osc, Vca, Out}, {{1, 0, 0, kState}, {2, 2, 1}}, {false, 0, 0, 0}},
-    {"trigger latch of a sequencer", {Seq, Vca, Out}, {{1, 0, 0, 5}, {2, 2, 1}}, {false, 0, 0, 0}},
-};
-
 TEST_F(ChunkRenderTest, TheAnalysisCutsEachGraphAsItMust) {
-  for (const Graph& g : kGraphs) {
-    SCOPED_TRACE(g.name);
+  for (const TableRow& row : ReadTable(VARNOTEK_CHUNK_GRAPHS)) {
+    SCOPED_TRACE(row.Text("name"));
     ResetEngine();
     std::vector<int32_t> blocks;
-    for (auto make : g.blocks) blocks.push_back(make());
-    for (const Link& l : g.links) SetWord(blocks[l.reader], kInput + l.input, blocks[l.source] + l.word);
+    std::istringstream names(row.Text("blocks")), links(row.Text("links"));
+    for (std::string name; names >> name;) blocks.push_back(MakeNamed(name));
+    for (std::string l; links >> l;) {
+      const size_t from = l.find('<'), word = l.find('.', from);
+      const int32_t source = blocks[std::stoi(l.substr(from + 1))];
+      SetWord(blocks[std::stoi(l)], kInput + std::stoi(l.substr(l.find('.') + 1)),
+              source + (word == std::string::npos ? kOutput : WordNamed(l.substr(word + 1))));
+    }
     const RenderPlanSummary p = InspectRenderPlan();
-    const Plan made = {p.chunked, p.chunked ? p.kernelBlocks : 0, p.chunked ? p.cyclicParts : 0,
-                       p.chunked ? p.cyclicBlocks : 0};
-    EXPECT_EQ(made, g.plan);
+    const std::vector<int64_t> made = {p.chunked, p.chunked ? p.kernelBlocks : 0, p.chunked ? p.cyclicParts : 0,
+                                       p.chunked ? p.cyclicBlocks : 0};
+    EXPECT_EQ(made, row.Ints("plan"));
     EXPECT_EQ(CompareFrom({1000, 3000}), "");
   }
 }
