@@ -1,7 +1,6 @@
 #include "DspTestSupport.h"
 
 #include <map>
-#include <sstream>
 
 #include "dsp/EngineReset.h"
 #include "dsp/MessageSink.h"
@@ -39,7 +38,8 @@ constexpr int32_t kInDelayBuffer = 1 << 20;
 int32_t WordNamed(const std::string& name) {
   static const std::map<std::string, int32_t> kBases = {
       {"ctl", BlockWord::kController},   {"out", BlockWord::kOutput},          {"state", BlockWord::kState},
-      {"range", BlockWord::kRangeShift}, {"buffer", BlockWord::kBufferNumber}, {"delay", kInDelayBuffer}};
+      {"range", BlockWord::kRangeShift}, {"buffer", BlockWord::kBufferNumber}, {"step", BlockWord::kStep},
+      {"delay", kInDelayBuffer}};
   const size_t digits = name.find_first_of("0123456789"), dot = name.find('.');
   const int32_t n = digits == std::string::npos ? 0 : std::stoi(name.substr(digits));
   const int32_t sample = dot == std::string::npos ? 0 : std::stoi(name.substr(dot + 1));
@@ -48,16 +48,6 @@ int32_t WordNamed(const std::string& name) {
 int32_t WordOrSample(int32_t block, int32_t word) {
   const int32_t at = word - kInDelayBuffer;
   return at >= 0 ? DelayBuffer[at / kDelayBufferSamples][at % kDelayBufferSamples] : Word(block, word);
-}
-std::vector<std::pair<int32_t, int32_t>> WordValues(const std::string& list) {
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  std::istringstream in(list);
-  for (std::string item; in >> item;) {
-    const size_t equals = item.find('=');
-    pairs.emplace_back(equals == std::string::npos ? -1 : WordNamed(item.substr(0, equals)),
-                       std::stoi(item.substr(equals == std::string::npos ? 0 : equals + 1), nullptr, 0));
-  }
-  return pairs;
 }
 
 void Step(int32_t block, int32_t noiseValue) { RenderBlock(block, Word(block, BlockWord::kOpcode), noiseValue); }

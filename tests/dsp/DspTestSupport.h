@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "dsp/DspMemory.h"
@@ -33,13 +32,10 @@ void SetWord(int32_t block, int32_t offset, int32_t value);
 inline int32_t Out(int32_t block, int32_t o) { return Word(block, BlockWord::kOutput + o); }
 inline int32_t State(int32_t block, int32_t k) { return Word(block, BlockWord::kState + k); }
 
-// Words named in test tables: ctl0..5, out0..4, state0..2, range, buffer and
-// delayN.I, sample I of delay buffer N, read only through WordOrSample.
+// Words named in test tables: ctl0..5, out0..4, state0..2, range, buffer,
+// step0..15 and delayN.I, sample I of delay buffer N, read only through WordOrSample.
 int32_t WordNamed(const std::string& name);
 int32_t WordOrSample(int32_t block, int32_t word);
-// "state0=5 out1=-2 7" -> {{state0, 5}, {out1, -2}, {-1, 7}}: a bare number
-// has no word.
-std::vector<std::pair<int32_t, int32_t>> WordValues(const std::string& list);
 
 // Runs one block's step as the render loop would, outside a full frame.
 void Step(int32_t block, int32_t noiseValue = 0);

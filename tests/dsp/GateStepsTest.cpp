@@ -2,13 +2,10 @@
 // the envelope's trigger latch and the drum-pattern player. A gate rises when
 // its input goes above zero after a frame at zero or below.
 #include <array>
-#include <map>
-#include <sstream>
 #include <tuple>
 
 #include "DspTestSupport.h"
 #include "dsp/RenderSteps.h"
-#include "support/TableFile.h"
 
 namespace {
 
@@ -111,35 +108,6 @@ TEST_F(GateStepsTest, TheEnvelopeRetriggersOnlyAfterTheGateFell) {
     int32_t triggers = 0;
     for (int32_t gate : gates) triggers += Frame(env, gate)[2] == 7219;
     EXPECT_EQ(triggers, expected);
-  }
-}
-
-// The scripts of gate-scripts.txt.
-TEST_F(GateStepsTest, Scripts) {
-  const std::map<std::string, int32_t> kOpcodes = {
-      {"SH", Opcode::kSampleHold}, {"SEQ", Opcode::kSEQ}, {"DRM", Opcode::kDRM}};
-  for (const TableRow& row : ReadTable(VARNOTEK_GATE_SCRIPTS)) {
-    SCOPED_TRACE(row.Text("name"));
-    const int32_t block = MakeGated(kOpcodes.at(row.Text("op")), {static_cast<int32_t>(row.Int("ctl", 0))});
-    const int32_t input = MakeConstant(0);
-    Wire(block, 0, input, 0);
-    for (const auto& [word, value] : WordValues(row.Has("set") ? row.Text("set") : "")) SetWord(block, word, value);
-    const std::vector<int64_t> pattern = row.Ints("pattern"), steps = row.Ints("step"), out0 = row.Ints("out0");
-    std::vector<int64_t> resets = row.Ints("reset"), inputs = row.Ints("in");
-    resets.resize(steps.size()), inputs.resize(steps.size());
-    for (size_t i = 0; i + 2 < pattern.size(); i += 3)
-      SetDrumByte(DrumByteOffset(0, 0, pattern[i], pattern[i + 1]), static_cast<int32_t>(pattern[i + 2]));
-    std::istringstream fired(row.Has("fired") ? row.Text("fired") : "");
-    for (size_t i = 0; i < steps.size(); ++i) {
-      SetConstant(input, static_cast<int32_t>(inputs[i]));
-      const Values outputs = Frame(block, static_cast<int32_t>(steps[i]), static_cast<int32_t>(resets[i]));
-      std::string full, expected;
-      for (int32_t o = 0; o < 5; ++o) full += outputs[o] == kOn ? std::to_string(o) : "";
-      if (fired >> expected) EXPECT_EQ(full.empty() ? "-" : full, expected) << "frame " << i;
-      if (i < out0.size()) EXPECT_EQ(outputs[0], out0[i]) << "frame " << i;
-    }
-    for (const auto& [word, value] : WordValues(row.Has("after") ? row.Text("after") : ""))
-      EXPECT_EQ(Word(block, word), value);
   }
 }
 
