@@ -1,7 +1,6 @@
-// Steps driven by gate edges: the sequencer, the counter, sample and hold,
-// the envelope's trigger latch and the drum-pattern player. A gate rises when
-// its input goes above zero after a frame at zero or below.
-#include <array>
+// Steps driven by gate edges that a script of frames (gate-scripts.txt) does
+// not tell as well: the sequencer's lengths and edits and the counter. A gate
+// rises when its input goes above zero after a frame at zero or below.
 #include <tuple>
 
 #include "DspTestSupport.h"
@@ -10,7 +9,7 @@
 namespace {
 
 using Values = std::vector<int32_t>;
-constexpr int32_t kOn = 32767, kMin = -2147483647 - 1, kMax = 2147483647;
+constexpr int32_t kOn = 32767, kMax = 2147483647;
 
 class GateStepsTest : public EngineTest {
  protected:
@@ -92,23 +91,6 @@ TEST_F(GateStepsTest, TheCounterCountsInBinaryUntilReset) {
   }
   Frame(cnt, kOn);
   for (int32_t level : {0, kOn, 0, kOn}) ASSERT_EQ(Frame(cnt, level, 1), Values(5, 0));
-}
-
-// The envelope restarts its attack (level 0 + one attack step: 7219) only
-// after the gate fell to zero or below.
-TEST_F(GateStepsTest, TheEnvelopeRetriggersOnlyAfterTheGateFell) {
-  const std::tuple<const char*, Values, int32_t> kGates[] = {{"a fall to zero rearms", {kOn, kOn, 0, kOn}, 2},
-                                                             {"a fall to a lower level does not", {kOn, 16000, kOn}, 1},
-                                                             {"a fall below zero rearms", {1, -5, 1, 0, 1}, 3},
-                                                             {"a gate at zero never fires", {0, 0, 0}, 0}};
-  for (const auto& [name, gates, expected] : kGates) {
-    SCOPED_TRACE(name);
-    const int32_t env = MakeGated(Opcode::kENV, {32767, 28000, 28000, 0, 0, 0});
-    for (int32_t k = 0; k < 3; ++k) SetWord(env, BlockWord::kInput + k, env + 1 + k);
-    int32_t triggers = 0;
-    for (int32_t gate : gates) triggers += Frame(env, gate)[2] == 7219;
-    EXPECT_EQ(triggers, expected);
-  }
 }
 
 }  // namespace
