@@ -64,7 +64,9 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
           for (; frame < std::stoi(t); ++frame) Step(block, frame == 0 ? static_cast<int32_t>(row.Int("noise", 0)) : 0);
         else if (key.rfind("in", 0) == 0) SetConstant(constant[std::stoi(key.substr(2))], std::stoi(value));
         else if (key == "fired") EXPECT_EQ(fired.empty() ? "-" : fired, value) << "after " << frame << " frames";
-        else EXPECT_EQ(WordOrSample(block, WordNamed(key)), std::stoi(value, nullptr, 0)) << t << " after " << frame;
+        else if (key.rfind("delay", 0) == 0)
+          EXPECT_EQ(DelayBuffer[key[5] - '0'][std::stoi(key.substr(7))], std::stoi(value));
+        else EXPECT_EQ(Word(block, WordNamed(key)), std::stoi(value, nullptr, 0)) << t << " after " << frame;
       }
       // No step writes a delay buffer but its own, and a flanger only its window.
       const int32_t own = UsesDelayBuffer(opcode) ? Word(block, BlockWord::kBufferNumber) & 3 : -1;
