@@ -69,22 +69,19 @@ std::string FirstDifference(const Capture& chunked, const Capture& reference) {
 }
 
 // FNV-1a over the samples and the end state of the reference path.
-struct GoldenHash {
-  uint64_t value = 14695981039346656037u;
-  void Add(uint32_t word) {
-    for (int32_t byte = 0; byte < 4; ++byte) value = (value ^ ((word >> (8 * byte)) & 0xff)) * 1099511628211u;
-  }
-  void Add(const Capture& c) {
-    for (int16_t sample : c.samples) Add(static_cast<uint16_t>(sample));
-    for (int32_t word : c.words) Add(static_cast<uint32_t>(word));
-    for (int16_t sample : c.delay) Add(static_cast<uint16_t>(sample));
-  }
-};
+void AddToHash(uint64_t& hash, const Capture& c) {
+  const auto add = [&](uint32_t word) {
+    for (int32_t byte = 0; byte < 4; ++byte) hash = (hash ^ ((word >> (8 * byte)) & 0xff)) * 1099511628211u;
+  };
+  for (int16_t sample : c.samples) add(static_cast<uint16_t>(sample));
+  for (int32_t word : c.words) add(static_cast<uint32_t>(word));
+  for (int16_t sample : c.delay) add(static_cast<uint16_t>(sample));
+}
 
-std::string CompareFrom(const std::vector<int32_t>& pieces, const Edit& edit = nullptr, GoldenHash* golden = nullptr) {
+std::string CompareFrom(const std::vector<int32_t>& pieces, const Edit& edit = nullptr, uint64_t* hash = nullptr) {
   const Capture start = Take();
   const Capture reference = RenderThrough(RenderPath::FrameByFrame, start, pieces, edit);
-  if (golden) golden->Add(reference);
+  if (hash) AddToHash(*hash, reference);
   return FirstDifference(RenderThrough(RenderPath::Chunked, start, pieces, edit), reference);
 }
 
@@ -165,22 +162,12 @@ class RandomPatch {
 
 using ChunkRenderTest = EngineTest;
 
-// What the random patches sounded like when the steps were last changed on
-// purpose; VARNOTEK_REGENERATE=1 writes it anew after a change of sound that is meant.
-void ExpectGolden(uint64_t value) {
-  const std::string path = VARNOTEK_RANDOM_PATCHES_GOLDEN;
-  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(path) << value << "\n";
-  uint64_t recorded = 0;
-  std::ifstream(path) >> recorded;
-  EXPECT_EQ(value, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
-}
-
 // Every frame and every word agree, whatever the analysis made of the patch,
 // also with edits between chunks; the tally shows that the seeds reach every
 // kind of plan.
 TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   int32_t refused = 0, cyclic = 0, kernelsOnly = 0;
-  GoldenHash golden;
+  uint64_t golden = 14695981039346656037u;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(seed);
     ResetEngine();
@@ -196,7 +183,13 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
     };
     ASSERT_EQ(CompareFrom({100, 64, 1, 200, 77, 300}, edits), "") << "with edits";
   }
-  ExpectGolden(golden.value);
+  // What the random patches sounded like when the steps were last changed on
+  // purpose; VARNOTEK_REGENERATE=1 writes it anew after a change of sound that is meant.
+  const std::string path = VARNOTEK_RANDOM_PATCHES_GOLDEN;
+  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(path) << golden << "\n";
+  uint64_t recorded = 0;
+  std::ifstream(path) >> recorded;
+  EXPECT_EQ(golden, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
   EXPECT_GT(refused, 10);
   EXPECT_GT(cyclic, 50);
   EXPECT_GT(kernelsOnly, 10);
