@@ -1,5 +1,5 @@
 // Steps driven by gate edges that a script of frames (gate-scripts.txt) does
-// not tell as well: the sequencer's lengths and edits and the counter. A gate
+// not tell as well: the sequencer's lengths and the counter. A gate
 // rises when its input goes above zero after a frame at zero or below.
 #include <tuple>
 
@@ -63,22 +63,6 @@ TEST_F(GateStepsTest, TheSequencerLengthSetsTheStepsPlayed) {
     }
     EXPECT_EQ(RunTriggers(MakeGated(Opcode::kSEQ, {length}), steps + 2), std::make_pair(outputs, resets));
   }
-}
-
-TEST_F(GateStepsTest, SequencerEditsAndRestart) {
-  const int32_t seq = MakeGated(Opcode::kSEQ, {32767});
-  EXPECT_EQ(Frame(seq, 0)[0], 100);  // before the first trigger
-  RunTriggers(seq, 12);
-  SetWord(seq, 0, 4096);  // shortened below the position: wraps at the next trigger
-  EXPECT_EQ(RunTriggers(seq, 2), std::make_pair(Values{100, 101}, Values{0}));
-  Frame(seq, kOn);
-  EXPECT_EQ(Word(seq, 5), kOn);        // the latch lives in controller 5
-  EXPECT_EQ(Frame(seq, kOn)[0], 102);  // held high: no second advance
-  SetWord(seq, BlockWord::kStep + 2, -32768);
-  EXPECT_EQ(Frame(seq, 0)[0], -32768);  // the current step, edited, is heard at once
-  EXPECT_EQ(Word(seq, 5), 0);
-  // Restart held: step 0 and Res-Out, whatever the step does.
-  for (int32_t level : {kOn, 0, kOn}) EXPECT_EQ(Frame(seq, level, kOn), (Values{100, 0, 0, 0, kOn}));
 }
 
 TEST_F(GateStepsTest, TheCounterCountsInBinaryUntilReset) {

@@ -53,7 +53,7 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
         SetWord(block, WordNamed(p.substr(0, p.find('='))), std::stoi(p.substr(p.find('=') + 1), nullptr, 0));
       SetOpcode(block, opcode);
       // A bare number runs the block up to that frame; inK=v sets input K for
-      // the frames after; fired=D and word=value check the frame reached.
+      // the frames after, set:word=v a word; fired=D and word=value check the frame reached.
       int32_t frame = 0;
       for (std::string t; script >> t;) {
         const size_t equals = t.find('=');
@@ -63,6 +63,7 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
         if (equals == std::string::npos)
           for (; frame < std::stoi(t); ++frame) Step(block, frame == 0 ? static_cast<int32_t>(row.Int("noise", 0)) : 0);
         else if (key.rfind("in", 0) == 0) SetConstant(constant[std::stoi(key.substr(2))], std::stoi(value));
+        else if (key.rfind("set:", 0) == 0) SetWord(block, WordNamed(key.substr(4)), std::stoi(value));
         else if (key == "fired") EXPECT_EQ(fired.empty() ? "-" : fired, value) << "after " << frame << " frames";
         else if (key.rfind("delay", 0) == 0)
           EXPECT_EQ(DelayBuffer[key[5] - '0'][std::stoi(key.substr(7))], std::stoi(value));
