@@ -31,24 +31,13 @@ class GateStepsTest : public EngineTest {
     Step(block);
     return {Out(block, 0), Out(block, 1), Out(block, 2), Out(block, 3), Out(block, 4)};
   }
-  // Output 0 at each trigger (step high for a frame, then low for one) and
-  // the triggers where Res-Out (output 4) fired.
-  std::pair<Values, Values> RunTriggers(int32_t seq, int32_t count) {
-    Values outputs, resets;
-    for (int32_t i = 0; i < count; ++i) {
-      const Values high = Frame(seq, kOn);
-      outputs.push_back(high[0]);
-      if (high[4] != 0) resets.push_back(i);
-      EXPECT_EQ(Frame(seq, 0)[4], 0) << "Res-Out lasts one frame";
-    }
-    return {outputs, resets};
-  }
 
   int32_t step_ = -1, restart_ = -1;
 };
 
-// Length >> 11 is the last step played, confined to 0..15: each trigger moves
-// on one step and wraps to step 0 with Res-Out after the last.
+// Length >> 11 is the last step played, confined to 0..15: each trigger (step
+// high for a frame, then low for one) moves on one step and wraps to step 0
+// with Res-Out (output 4) after the last.
 TEST_F(GateStepsTest, TheSequencerLengthSetsTheStepsPlayed) {
   const std::tuple<const char*, int32_t, int32_t> kLengths[] = {
       {"length 6144 plays 4 steps", 6144, 4},  {"length 0 plays one step", 0, 1},
@@ -56,12 +45,11 @@ TEST_F(GateStepsTest, TheSequencerLengthSetsTheStepsPlayed) {
       {"full length plays 16", 32767, 16},     {"a huge length plays 16", kMax, 16}};
   for (const auto& [name, length, steps] : kLengths) {
     SCOPED_TRACE(name);
-    Values outputs, resets;
+    const int32_t seq = MakeGated(Opcode::kSEQ, {length});
     for (int32_t i = 1; i <= steps + 2; ++i) {
-      outputs.push_back(100 + i % steps);
-      if (i % steps == 0) resets.push_back(i - 1);
+      EXPECT_EQ(Frame(seq, kOn), (Values{100 + i % steps, 0, 0, 0, i % steps == 0 ? kOn : 0})) << "trigger " << i;
+      EXPECT_EQ(Frame(seq, 0)[4], 0) << "Res-Out lasts one frame";
     }
-    EXPECT_EQ(RunTriggers(MakeGated(Opcode::kSEQ, {length}), steps + 2), std::make_pair(outputs, resets));
   }
 }
 
