@@ -16,22 +16,11 @@ namespace {
 // The rows read the lookup tables, which are built during static initialisation.
 TEST(StepFigures, EveryModuleStepAtItsEdges) {
   using namespace Opcode;
-  const std::map<std::string, int32_t> kOpcodes = {{"OSC", kOscillatorFirst},
-                                                   {"FLT", kFilterFirst},
-                                                   {"VCF", kVCF},
-                                                   {"VCA", kVCA},
-                                                   {"ADD", kADD},
-                                                   {"MUL", kMUL},
-                                                   {"CLP", kCLP},
-                                                   {"MIX", kMIX},
-                                                   {"ENV", kENV},
-                                                   {"GLI", kGLI},
-                                                   {"SWI", kSWI},
-                                                   {"DLY", kDLY},
-                                                   {"FLA", kFLA},
-                                                   {"SH", kSampleHold},
-                                                   {"SEQ", kSEQ},
-                                                   {"DRM", kDRM}};
+  const std::map<std::string, int32_t> kOpcodes = {
+      {"SH", kSampleHold},  {"VCF", kVCF}, {"VCA", kVCA}, {"ADD", kADD}, {"MUL", kMUL},
+      {"CLP", kCLP},        {"MIX", kMIX}, {"ENV", kENV}, {"GLI", kGLI}, {"SWI", kSWI},
+      {"DLY", kDLY},        {"FLA", kFLA}, {"SEQ", kSEQ}, {"DRM", kDRM}, {"OSC", kOscillatorFirst},
+      {"FLT", kFilterFirst}};
   for (const char* table : {VARNOTEK_STEP_FIGURES, VARNOTEK_GATE_SCRIPTS}) {
     for (const TableRow& row : ReadTable(table)) {
       SCOPED_TRACE(row.Text("name"));
@@ -42,10 +31,9 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
       const std::vector<int64_t> pattern = row.Ints("pattern");
       controllers.resize(6), inputs.resize(5);
       std::array<int32_t, 5> constant;
-      for (int32_t k = 0; k < 5; ++k) constant[k] = MakeConstant(static_cast<int32_t>(inputs[k]));
       const int32_t block = ReserveDSPBlock();
       for (int32_t c = 0; c < 6; ++c) SetWord(block, c, static_cast<int32_t>(controllers[c]));
-      for (int32_t k = 0; k < 5; ++k) Wire(block, k, constant[k], 0);
+      for (int32_t k = 0; k < 5; ++k) Wire(block, k, constant[k] = MakeConstant(static_cast<int32_t>(inputs[k])), 0);
       for (size_t i = 0; i + 2 < pattern.size(); i += 3)
         SetDrumByte(DrumByteOffset(0, 0, pattern[i], pattern[i + 1]), static_cast<int32_t>(pattern[i + 2]));
       std::istringstream presets(row.Has("set") ? row.Text("set") : ""), script(row.Text("expect"));
