@@ -24,13 +24,9 @@ using DspMemoryTest = EngineTest;
 // Init links every block into the free list in order; reserving all of them
 // takes them in that order, and the 1025th reservation fails.
 TEST_F(DspMemoryTest, InitFreesEveryBlockInOrderAndThe1025thReservationFails) {
-  EXPECT_EQ(RenderListHead.load(), -1);
-  EXPECT_EQ(Word(0, kPrevious), -1);
-  EXPECT_EQ(Word(65472, kPrevious), 65408);
+  EXPECT_EQ((Blocks{RenderListHead.load(), Word(0, kPrevious), Word(65472, kPrevious)}), (Blocks{-1, -1, 65408}));
   for (int32_t b = 0; b < 65536; b += 64) ASSERT_EQ(ReserveDSPBlock(), b);
-  EXPECT_EQ(ReserveDSPBlock(), -1);
-  EXPECT_EQ(FreeListHead, -1);
-  EXPECT_EQ(RenderListHead.load(), 65472);
+  EXPECT_EQ((Blocks{ReserveDSPBlock(), FreeListHead, RenderListHead.load()}), (Blocks{-1, -1, 65472}));
   // Back onto the empty free list, then in front of it: the old front's
   // previous link is written, and no other block's words.
   ReleaseDSPBlock(64);
@@ -51,8 +47,7 @@ TEST_F(DspMemoryTest, ReservationsGoToTheFrontOfTheRenderListAndReleasesKeepItWh
   EXPECT_EQ(RenderList(), (Blocks{128, -1, 256, 128, 192, 256, 64, 192, 0, 64}));
   for (int32_t block : {128, 0, -1}) ReleaseDSPBlock(block);
   EXPECT_EQ(RenderList(), (Blocks{256, -1, 192, 256, 64, 192}));
-  EXPECT_EQ(FreeListHead, 0);
-  EXPECT_EQ(Word(0, kNext), 128);
+  EXPECT_EQ((Blocks{FreeListHead, Word(0, kNext)}), (Blocks{0, 128}));
 }
 
 TEST_F(DspMemoryTest, AFreshBlockIsClearedButKeepsItsUpperWords) {
@@ -72,24 +67,15 @@ TEST_F(DspMemoryTest, AFreshBlockIsClearedButKeepsItsUpperWords) {
 // Release ignores numbers outside the pool.
 TEST_F(DspMemoryTest, DelayBuffersAndTheOneDrumBuffer) {
   MessageCapture messages;
-  for (int32_t buffer = 0; buffer < 4; ++buffer) {
-    EXPECT_EQ(DelayBufAvailable(), 1);
-    EXPECT_EQ(ReserveDelayBuf(), buffer);
-  }
-  EXPECT_EQ(DelayBufAvailable(), 0);
-  EXPECT_EQ(ReleaseDelayBuf(4), 4);
-  EXPECT_EQ(ReleaseDelayBuf(-1), -1);
-  EXPECT_EQ(DelayBufAvailable(), 0);
-  EXPECT_EQ(ReserveDelayBuf(), 0);  // the pool is empty
-  EXPECT_EQ(ReleaseDelayBuf(2), 2);
-  EXPECT_EQ(ReserveDelayBuf(), 2);
-  EXPECT_EQ(ReserveDRMBuffer(), 0);
-  EXPECT_EQ(DRMBufferAvailable(), 0);
-  EXPECT_EQ(ReserveDRMBuffer(), 0);  // the pool is empty
-  EXPECT_EQ(ReleaseDRMBuffer(1), 1);
-  EXPECT_EQ(DRMBufferAvailable(), 0);
-  EXPECT_EQ(ReleaseDRMBuffer(0), 0);
-  EXPECT_EQ(DRMBufferAvailable(), 1);
+  // The results in the order called: a braced list evaluates left to right.
+  const Blocks delay = {DelayBufAvailable(), ReserveDelayBuf(),  DelayBufAvailable(), ReserveDelayBuf(),
+                        DelayBufAvailable(), ReserveDelayBuf(),  DelayBufAvailable(), ReserveDelayBuf(),
+                        DelayBufAvailable(), ReleaseDelayBuf(4), ReleaseDelayBuf(-1), DelayBufAvailable(),
+                        ReserveDelayBuf(),   ReleaseDelayBuf(2), ReserveDelayBuf()};
+  EXPECT_EQ(delay, (Blocks{1, 0, 1, 1, 1, 2, 1, 3, 0, 4, -1, 0, 0, 2, 2}));
+  const Blocks drum = {ReserveDRMBuffer(),   DRMBufferAvailable(), ReserveDRMBuffer(),  ReleaseDRMBuffer(1),
+                       DRMBufferAvailable(), ReleaseDRMBuffer(0),  DRMBufferAvailable()};
+  EXPECT_EQ(drum, (Blocks{0, 0, 0, 1, 0, 0, 1}));
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
                                   "Varnotek: Internal error - ReserveDelayBuf didn't find empty buffer",
                                   "Varnotek: Internal error - ReserveDRMBuffer didn't find empty buffer",
@@ -102,13 +88,10 @@ TEST_F(DspMemoryTest, InitFreesEveryPoolButKeepsContents) {
   SetDrumByte(DrumByteOffset(0, 0, 1, 5), 1);
   DelayBuffer[3][7] = 99;
   InitDspMemory();
-  EXPECT_EQ(ReserveDelayBuf(), 0);
-  EXPECT_EQ(DRMBufferAvailable(), 1);
-  EXPECT_EQ(GetDrumByte(64 + 5), 1);
-  EXPECT_EQ(DelayBuffer[3][7], 99);
+  EXPECT_EQ((Blocks{ReserveDelayBuf(), DRMBufferAvailable(), GetDrumByte(64 + 5), DelayBuffer[3][7]}),
+            (Blocks{0, 1, 1, 99}));
   // Bank, track and step address the pattern bytes.
-  EXPECT_EQ(DrumByteOffset(0, 31, 3, 63), 8191);
-  EXPECT_EQ(DrumByteOffset(0, 2, 1, 4), 2 * 256 + 64 + 4);
+  EXPECT_EQ((Blocks{DrumByteOffset(0, 31, 3, 63), DrumByteOffset(0, 2, 1, 4)}), (Blocks{8191, 2 * 256 + 64 + 4}));
 }
 
 struct Entry {

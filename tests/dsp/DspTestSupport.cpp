@@ -1,5 +1,7 @@
 #include "DspTestSupport.h"
 
+#include <map>
+
 #include "dsp/EngineReset.h"
 #include "dsp/MessageSink.h"
 #include "dsp/Pools.h"
@@ -17,20 +19,20 @@ int32_t MakeBlock(int32_t opcode, std::initializer_list<int32_t> controllers,
   return block;
 }
 
-void Wire(int32_t block, int32_t input, int32_t sourceBlock, int32_t sourceOutput) {
-  SetWord(block, BlockWord::kInput + input, sourceBlock + BlockWord::kOutput + sourceOutput);
-}
-
 // A constant is read through the block's output 0, which no step writes
 // while its opcode is 0.
-void SetConstant(int32_t constantBlock, int32_t value) { SetWord(constantBlock, BlockWord::kOutput, value); }
 int32_t MakeConstant(int32_t value) {
   const int32_t block = ReserveDSPBlock();
   return SetConstant(block, value), block;
 }
 
-int32_t Word(int32_t block, int32_t offset) { return DspMemory.Load(block + offset); }
-void SetWord(int32_t block, int32_t offset, int32_t value) { DspMemory.Store(block + offset, value); }
+int32_t WordNamed(const std::string& name) {
+  static const std::map<std::string, int32_t> kBases = {
+      {"ctl", BlockWord::kController},   {"out", BlockWord::kOutput},          {"state", BlockWord::kState},
+      {"range", BlockWord::kRangeShift}, {"buffer", BlockWord::kBufferNumber}, {"step", BlockWord::kStep}};
+  const size_t digits = name.find_first_of("0123456789");
+  return kBases.at(name.substr(0, digits)) + (digits == std::string::npos ? 0 : std::stoi(name.substr(digits)));
+}
 
 void Step(int32_t block, int32_t noiseValue) { RenderBlock(block, Word(block, BlockWord::kOpcode), noiseValue); }
 

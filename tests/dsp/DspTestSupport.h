@@ -21,16 +21,21 @@ void ResetEngine();
 int32_t MakeBlock(int32_t opcode, std::initializer_list<int32_t> controllers = {},
                   std::initializer_list<int32_t> inputOffsets = {});
 
-void Wire(int32_t block, int32_t input, int32_t sourceBlock, int32_t sourceOutput);
+inline int32_t Word(int32_t block, int32_t offset) { return DspMemory.Load(block + offset); }
+inline void SetWord(int32_t block, int32_t offset, int32_t value) { DspMemory.Store(block + offset, value); }
+inline int32_t Out(int32_t block, int32_t o) { return Word(block, BlockWord::kOutput + o); }
+inline int32_t State(int32_t block, int32_t k) { return Word(block, BlockWord::kState + k); }
+
+inline void Wire(int32_t block, int32_t input, int32_t sourceBlock, int32_t sourceOutput) {
+  SetWord(block, BlockWord::kInput + input, sourceBlock + BlockWord::kOutput + sourceOutput);
+}
 // Points an input at a word of a "constant" block: a block without opcode
 // whose controller 0 holds the value.
 int32_t MakeConstant(int32_t value);
-void SetConstant(int32_t constantBlock, int32_t value);
+inline void SetConstant(int32_t constantBlock, int32_t value) { SetWord(constantBlock, BlockWord::kOutput, value); }
 
-int32_t Word(int32_t block, int32_t offset);
-void SetWord(int32_t block, int32_t offset, int32_t value);
-inline int32_t Out(int32_t block, int32_t o) { return Word(block, BlockWord::kOutput + o); }
-inline int32_t State(int32_t block, int32_t k) { return Word(block, BlockWord::kState + k); }
+// Words named in test tables: ctl0..5, out0..4, state0..2, range, buffer, step0..15.
+int32_t WordNamed(const std::string& name);
 
 // Runs one block's step as the render loop would, outside a full frame.
 void Step(int32_t block, int32_t noiseValue = 0);

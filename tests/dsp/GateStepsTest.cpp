@@ -1,7 +1,6 @@
-// Steps driven by gate edges: the sequencer, the counter, sample and hold,
-// the envelope's trigger latch and the drum-pattern player. A gate rises when
-// its input goes above zero after a frame at zero or below.
-#include <array>
+// Steps driven by gate edges that a script of frames (gate-scripts.txt) does
+// not tell as well: the sequencer's lengths and the counter. A gate
+// rises when its input goes above zero after a frame at zero or below.
 #include <tuple>
 
 #include "DspTestSupport.h"
@@ -10,7 +9,7 @@
 namespace {
 
 using Values = std::vector<int32_t>;
-constexpr int32_t kOn = 32767, kMin = -2147483647 - 1, kMax = 2147483647;
+constexpr int32_t kOn = 32767, kMax = 2147483647;
 
 class GateStepsTest : public EngineTest {
  protected:
@@ -32,24 +31,13 @@ class GateStepsTest : public EngineTest {
     Step(block);
     return {Out(block, 0), Out(block, 1), Out(block, 2), Out(block, 3), Out(block, 4)};
   }
-  // Output 0 at each trigger (step high for a frame, then low for one) and
-  // the triggers where Res-Out (output 4) fired.
-  std::pair<Values, Values> RunTriggers(int32_t seq, int32_t count) {
-    Values outputs, resets;
-    for (int32_t i = 0; i < count; ++i) {
-      const Values high = Frame(seq, kOn);
-      outputs.push_back(high[0]);
-      if (high[4] != 0) resets.push_back(i);
-      EXPECT_EQ(Frame(seq, 0)[4], 0) << "Res-Out lasts one frame";
-    }
-    return {outputs, resets};
-  }
 
   int32_t step_ = -1, restart_ = -1;
 };
 
-// Length >> 11 is the last step played, confined to 0..15: each trigger moves
-// on one step and wraps to step 0 with Res-Out after the last.
+// Length >> 11 is the last step played, confined to 0..15: each trigger (step
+// high for a frame, then low for one) moves on one step and wraps to step 0
+// with Res-Out (output 4) after the last.
 TEST_F(GateStepsTest, TheSequencerLengthSetsTheStepsPlayed) {
   const std::tuple<const char*, int32_t, int32_t> kLengths[] = {
       {"length 6144 plays 4 steps", 6144, 4},  {"length 0 plays one step", 0, 1},
@@ -57,41 +45,11 @@ TEST_F(GateStepsTest, TheSequencerLengthSetsTheStepsPlayed) {
       {"full length plays 16", 32767, 16},     {"a huge length plays 16", kMax, 16}};
   for (const auto& [name, length, steps] : kLengths) {
     SCOPED_TRACE(name);
-    Values outputs, resets;
+    const int32_t seq = MakeGated(Opcode::kSEQ, {length});
     for (int32_t i = 1; i <= steps + 2; ++i) {
-      outputs.push_back(100 + i % steps);
-      if (i % steps == 0) resets.push_back(i - 1);
+      EXPECT_EQ(Frame(seq, kOn), (Values{100 + i % steps, 0, 0, 0, i % steps == 0 ? kOn : 0})) << "trigger " << i;
+      EXPECT_EQ(Frame(seq, 0)[4], 0) << "Res-Out lasts one frame";
     }
-    EXPECT_EQ(RunTriggers(MakeGated(Opcode::kSEQ, {length}), steps + 2), std::make_pair(outputs, resets));
-  }
-}
-
-TEST_F(GateStepsTest, SequencerEditsAndRestart) {
-  const int32_t seq = MakeGated(Opcode::kSEQ, {32767});
-  EXPECT_EQ(Frame(seq, 0)[0], 100);  // before the first trigger
-  RunTriggers(seq, 12);
-  SetWord(seq, 0, 4096);  // shortened below the position: wraps at the next trigger
-  EXPECT_EQ(RunTriggers(seq, 2), std::make_pair(Values{100, 101}, Values{0}));
-  Frame(seq, kOn);
-  EXPECT_EQ(Word(seq, 5), kOn);        // the latch lives in controller 5
-  EXPECT_EQ(Frame(seq, kOn)[0], 102);  // held high: no second advance
-  SetWord(seq, BlockWord::kStep + 2, -32768);
-  EXPECT_EQ(Frame(seq, 0)[0], -32768);  // the current step, edited, is heard at once
-  EXPECT_EQ(Word(seq, 5), 0);
-  // Restart held: step 0 and Res-Out, whatever the step does.
-  for (int32_t level : {kOn, 0, kOn}) EXPECT_EQ(Frame(seq, level, kOn), (Values{100, 0, 0, 0, kOn}));
-}
-
-// Positions outside 0..15, left by a block's former type, read step 0 and
-// wrap at the next trigger.
-TEST_F(GateStepsTest, AHostileSequencerPositionReadsStepZeroThenWraps) {
-  for (int32_t position : {16, 1000, -1, kMin, kMax}) {
-    SCOPED_TRACE(position);
-    const int32_t seq = MakeGated(Opcode::kSEQ, {32767});
-    SetWord(seq, BlockWord::kState, position);
-    EXPECT_EQ(Frame(seq, 0)[0], 100);
-    EXPECT_EQ(Frame(seq, kOn), (Values{100, 0, 0, 0, kOn}));
-    EXPECT_EQ(State(seq, 0), 0);
   }
 }
 
@@ -105,97 +63,6 @@ TEST_F(GateStepsTest, TheCounterCountsInBinaryUntilReset) {
   }
   Frame(cnt, kOn);
   for (int32_t level : {0, kOn, 0, kOn}) ASSERT_EQ(Frame(cnt, level, 1), Values(5, 0));
-}
-
-TEST_F(GateStepsTest, SampleAndHoldTakesTheInputOnTheRisingEdge) {
-  const int32_t sh = MakeGated(Opcode::kSampleHold), input = MakeConstant(0);
-  Wire(sh, 0, input, 0);
-  const int32_t kFrames[][3] = {{111, 0, 0}, {222, 5, 222}, {333, 5, 222}, {444, 0, 222}, {555, 9, 555}};
-  for (const auto& [value, gate, held] : kFrames) {
-    SetConstant(input, value);
-    EXPECT_EQ(Frame(sh, gate)[0], held) << "input " << value;
-  }
-}
-
-// The envelope restarts its attack (level 0 + one attack step: 7219) only
-// after the gate fell to zero or below.
-TEST_F(GateStepsTest, TheEnvelopeRetriggersOnlyAfterTheGateFell) {
-  const std::tuple<const char*, Values, int32_t> kGates[] = {{"a fall to zero rearms", {kOn, kOn, 0, kOn}, 2},
-                                                             {"a fall to a lower level does not", {kOn, 16000, kOn}, 1},
-                                                             {"a fall below zero rearms", {1, -5, 1, 0, 1}, 3},
-                                                             {"a gate at zero never fires", {0, 0, 0}, 0}};
-  for (const auto& [name, gates, expected] : kGates) {
-    SCOPED_TRACE(name);
-    const int32_t env = MakeGated(Opcode::kENV, {32767, 28000, 28000, 0, 0, 0});
-    for (int32_t k = 0; k < 3; ++k) SetWord(env, BlockWord::kInput + k, env + 1 + k);
-    int32_t triggers = 0;
-    for (int32_t gate : gates) triggers += Frame(env, gate)[2] == 7219;
-    EXPECT_EQ(triggers, expected);
-  }
-}
-
-// The drum-pattern player as scripts of frames: the step and reset levels of
-// each frame and the outputs that fire in it (tracks 0..3, 4 the cycle pulse).
-struct DrumFrame {
-  int32_t step, reset;
-  Values fired;
-};
-struct DrumScript {
-  const char* name;
-  std::vector<std::array<int32_t, 3>> pattern;  // track, step, byte
-  std::vector<DrumFrame> frames;
-  int32_t positionAfter;
-};
-DrumScript Script(const char* name, std::vector<std::array<int32_t, 3>> pattern, std::vector<DrumFrame> frames,
-                  int32_t positionAfter) {
-  return {name, pattern, frames, positionAfter};
-}
-const DrumFrame low{0, 0, {}};
-const DrumScript kDrumScripts[] = {
-    Script("a held step input plays one step", {{0, 0, 1}, {0, 1, 1}},
-           {{5, 0, {0}}, {5, 0, {}}, {5, 0, {}}, {-1, 0, {}}, {5, 0, {0}}}, 2),
-    Script("a reset edge fires the cycle output and returns to step 0", {{3, 0, 1}, {3, 1, 1}},
-           {{kOn, 0, {3}}, low, {kOn, 0, {3}}, low, {0, kOn, {4}}, {0, kOn, {}}, {kOn, 0, {3}}, low}, 1),
-    Script("step and reset in the same frame", {{0, 0, 1}},
-           {{kOn, 0, {0}}, low, {kOn, kOn, {4}}, {kOn, kOn, {0}}, low, {kOn, 1, {4}}, {0, 1, {}}}, 0),
-    // Track 4 would be the next bank's first track.
-    Script("only bytes from 1 to 127 of the four tracks sound",
-           {{2, 0, 1}, {2, 1, 127}, {2, 2, 200}, {2, 3, 128}, {4, 4, 1}},
-           {{1, 0, {2}}, low, {1, 0, {2}}, low, {1, 0, {}}, low, {1, 0, {}}, low, {1, 0, {}}}, 5),
-};
-
-TEST_F(GateStepsTest, DrumScripts) {
-  for (const DrumScript& script : kDrumScripts) {
-    SCOPED_TRACE(script.name);
-    const int32_t drm = MakeGated(Opcode::kDRM);
-    for (const auto& [track, s, value] : script.pattern) SetDrumByte(DrumByteOffset(0, 0, track, s), value);
-    for (size_t i = 0; i < script.frames.size(); ++i) {
-      const Values outputs = Frame(drm, script.frames[i].step, script.frames[i].reset);
-      Values fired;
-      for (int32_t o = 0; o < 5; ++o)
-        if (outputs[o] == kOn) fired.push_back(o);
-      EXPECT_EQ(fired, script.frames[i].fired) << "frame " << i;
-    }
-    EXPECT_EQ(State(drm, 1), script.positionAfter);
-  }
-}
-
-// Positions outside 0..63, left by a block's former type, wrap to step 0 with
-// the cycle pulse before any byte is read; a stray buffer number stays inside
-// the pattern.
-TEST_F(GateStepsTest, HostileDrumWordsStayInsideThePattern) {
-  const int32_t drm = MakeGated(Opcode::kDRM);
-  SetDrumByte(DrumByteOffset(0, 0, 1, 0), 1);
-  for (int32_t position : {64, 65, 1000, -1, -64, kMin}) {
-    SCOPED_TRACE(position);
-    SetWord(drm, BlockWord::kState + 1, position);
-    EXPECT_EQ(Frame(drm, kOn), (Values{0, kOn, 0, 0, kOn}));
-    Frame(drm, 0);
-    EXPECT_EQ(State(drm, 1), 1);
-  }
-  SetWord(drm, BlockWord::kBufferNumber, 5);
-  SetWord(drm, BlockWord::kState + 1, 0);
-  EXPECT_EQ(Frame(drm, kOn), (Values{0, kOn, 0, 0, 0}));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ constexpr int32_t kSentinel = 0x5A5A5A5A;
 // Words that no render step ever writes: the reserved gaps and the tail of a block.
 constexpr int32_t kUntouchedOffsets[] = {6, 7, 13, 14, 15, 21, 22, 23, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47};
 constexpr int32_t kStableCounters = 8;
-constexpr size_t kMaxChurnBlocks = 48;
 
 // Opcodes the editor may type, with the delay buffers limited to 0..2 so that
 // buffer 3 proves nothing writes outside its own buffer.
@@ -34,12 +33,12 @@ constexpr auto kHangCap = std::chrono::minutes(5);
 // The editor's moves, drawn from its own generator; each OneEdit is one edit.
 struct Editor {
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
-  size_t PickLive() { return static_cast<size_t>(Pick(0, static_cast<int>(live.size()) - 1)); }
+  size_t PickLive() { return Pick(0, static_cast<int>(live.size()) - 1); }
 
   void OneEdit() {
     ++edits;
     const int choice = Pick(0, 9);
-    if (live.size() < 4 || (choice < 3 && live.size() < kMaxChurnBlocks)) {
+    if (live.size() < 4 || (choice < 3 && live.size() < 48)) {
       live.push_back(ReserveDSPBlock());
       ASSERT_GE(live.back(), 0);
       return Type(live.back());
@@ -79,8 +78,7 @@ TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
     for (int32_t offset : kUntouchedOffsets) SetWord(block, offset, kSentinel);
   // Frame counters at the back of the list: each adds 1 to its own output.
   Editor editor;
-  std::vector<int32_t>& stable = editor.stable;
-  for (int32_t i = 0; i < kStableCounters; ++i) stable.push_back(MakeBlock(Opcode::kADD, {0, 1}, {1, kOutput}));
+  for (int32_t i = 0; i < kStableCounters; ++i) editor.stable.push_back(MakeBlock(Opcode::kADD, {0, 1}, {1, kOutput}));
 
   std::atomic<bool> stop{false};
   std::atomic<int64_t> framesRendered{0};
@@ -108,7 +106,7 @@ TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
   renderer.join();
 
   ASSERT_FALSE(hung) << "edits " << editor.edits << ", frames " << framesRendered.load();
-  for (int32_t counter : stable)
+  for (int32_t counter : editor.stable)
     EXPECT_EQ((std::vector{Out(counter, 0), Word(counter, 1), Word(counter, kInput + 1)}),
               (std::vector{static_cast<int32_t>(framesRendered.load()), 1, counter + kOutput}))
         << "block " << counter << " missed frames";

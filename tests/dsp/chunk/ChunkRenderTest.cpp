@@ -6,13 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <tuple>
+#include <sstream>
 
 #include "dsp/DspTestSupport.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/RenderSteps.h"
 #include "dsp/RenderWalk.h"
 #include "dsp/chunk/ChunkPlan.h"
+#include "support/TableFile.h"
 
 namespace {
 
@@ -68,22 +69,19 @@ std::string FirstDifference(const Capture& chunked, const Capture& reference) {
 }
 
 // FNV-1a over the samples and the end state of the reference path.
-struct GoldenHash {
-  uint64_t value = 14695981039346656037u;
-  void Add(uint32_t word) {
-    for (int32_t byte = 0; byte < 4; ++byte) value = (value ^ ((word >> (8 * byte)) & 0xff)) * 1099511628211u;
-  }
-  void Add(const Capture& c) {
-    for (int16_t sample : c.samples) Add(static_cast<uint16_t>(sample));
-    for (int32_t word : c.words) Add(static_cast<uint32_t>(word));
-    for (int16_t sample : c.delay) Add(static_cast<uint16_t>(sample));
-  }
-};
+void AddToHash(uint64_t& hash, const Capture& c) {
+  const auto add = [&](uint32_t word) {
+    for (int32_t byte = 0; byte < 4; ++byte) hash = (hash ^ ((word >> (8 * byte)) & 0xff)) * 1099511628211u;
+  };
+  for (int16_t sample : c.samples) add(static_cast<uint16_t>(sample));
+  for (int32_t word : c.words) add(static_cast<uint32_t>(word));
+  for (int16_t sample : c.delay) add(static_cast<uint16_t>(sample));
+}
 
-std::string CompareFrom(const std::vector<int32_t>& pieces, const Edit& edit = nullptr, GoldenHash* golden = nullptr) {
+std::string CompareFrom(const std::vector<int32_t>& pieces, const Edit& edit = nullptr, uint64_t* hash = nullptr) {
   const Capture start = Take();
   const Capture reference = RenderThrough(RenderPath::FrameByFrame, start, pieces, edit);
-  if (golden) golden->Add(reference);
+  if (hash) AddToHash(*hash, reference);
   return FirstDifference(RenderThrough(RenderPath::Chunked, start, pieces, edit), reference);
 }
 
@@ -164,22 +162,12 @@ class RandomPatch {
 
 using ChunkRenderTest = EngineTest;
 
-// What the random patches sounded like when the steps were last changed on
-// purpose; VARNOTEK_REGENERATE=1 writes it anew after a change of sound that is meant.
-void ExpectGolden(uint64_t value) {
-  const std::string path = VARNOTEK_RANDOM_PATCHES_GOLDEN;
-  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(path) << value << "\n";
-  uint64_t recorded = 0;
-  std::ifstream(path) >> recorded;
-  EXPECT_EQ(value, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
-}
-
 // Every frame and every word agree, whatever the analysis made of the patch,
 // also with edits between chunks; the tally shows that the seeds reach every
 // kind of plan.
 TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   int32_t refused = 0, cyclic = 0, kernelsOnly = 0;
-  GoldenHash golden;
+  uint64_t golden = 14695981039346656037u;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(seed);
     ResetEngine();
@@ -195,59 +183,47 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
     };
     ASSERT_EQ(CompareFrom({100, 64, 1, 200, 77, 300}, edits), "") << "with edits";
   }
-  ExpectGolden(golden.value);
+  // What the random patches sounded like when the steps were last changed on
+  // purpose; VARNOTEK_REGENERATE=1 writes it anew after a change of sound that is meant.
+  const std::string path = VARNOTEK_RANDOM_PATCHES_GOLDEN;
+  if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(path) << golden << "\n";
+  uint64_t recorded = 0;
+  std::ifstream(path) >> recorded;
+  EXPECT_EQ(golden, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
   EXPECT_GT(refused, 10);
   EXPECT_GT(cyclic, 50);
   EXPECT_GT(kernelsOnly, 10);
 }
 
-int32_t Osc() { return MakeBlock(Opcode::kOscillatorFirst, {20000, 0, 0, 32767}, {35, 35, 3, 4, 35}); }
-int32_t Vca() { return MakeBlock(Opcode::kVCA, {4096}); }
-int32_t Add() { return MakeBlock(Opcode::kADD); }
-int32_t Seq() { return MakeBlock(Opcode::kSEQ, {32767}); }
-int32_t Out() { return MakeBlock(Opcode::kOUT, {0, 0, 0, 26000}); }
-int32_t Dly() {
+// The blocks of graphs.txt.
+int32_t MakeNamed(const std::string& kind) {
+  if (kind == "OSC") return MakeBlock(Opcode::kOscillatorFirst, {20000, 0, 0, 32767}, {35, 35, 3, 4, 35});
+  if (kind == "VCA") return MakeBlock(Opcode::kVCA, {4096});
+  if (kind == "ADD") return MakeBlock(Opcode::kADD);
+  if (kind == "SEQ") return MakeBlock(Opcode::kSEQ, {32767});
+  if (kind == "OUT") return MakeBlock(Opcode::kOUT, {0, 0, 0, 26000});
   const int32_t dly = MakeBlock(Opcode::kDLY, {3000, 0, 20000}, {35, 2, 3, 35, 35});
   SetWord(dly, kBufferNumber, 1);
   return dly;
 }
 
-// Input `input` of the reader reads word `word` of the source; both are
-// indices into the blocks of the graph.
-struct Link {
-  int32_t reader, input, source, word = kOutput;
-};
-using Plan = std::tuple<bool, int32_t, int32_t, int32_t>;  // chunked, kernel blocks, cyclic parts, cyclic blocks
-// Blocks are made in the order given, oldest first; the render order runs newest first.
-struct Graph {
-  const char* name;
-  std::vector<int32_t (*)()> blocks;
-  std::vector<Link> links;
-  Plan plan;
-};
-const Graph kGraphs[] = {
-    {"chain in render order", {Vca, Vca, Osc, Out}, {{0, 0, 1}, {1, 0, 2}, {3, 2, 0}}, {true, 4, 0, 0}},
-    {"chain against render order", {Osc, Vca, Vca, Out}, {{1, 0, 0}, {2, 0, 1}, {3, 2, 2}}, {true, 4, 0, 0}},
-    {"two-block loop", {Osc, Vca, Out}, {{1, 0, 0}, {0, 0, 1}, {2, 2, 1}}, {true, 1, 1, 2}},
-    {"self-loop", {Add, Osc, Out}, {{0, 0, 1}, {0, 1, 0}, {2, 2, 0}}, {true, 2, 1, 1}},
-    {"fed from both sides of the order", {Osc, Add, Osc, Out}, {{1, 0, 0}, {1, 1, 2}, {3, 2, 1}}, {true, 4, 0, 0}},
-    {"shared delay buffer", {Dly, Out, Dly, Out}, {{1, 2, 0}, {3, 2, 2}}, {false, 0, 0, 0}},
-    {"controller of another block", {Osc, Vca, Out}, {{1, 0, 0, 3}, {2, 2, 1}}, {true, 3, 0, 0}},
-    {"state word of another block", {Osc, Vca, Out}, {{1, 0, 0, kState}, {2, 2, 1}}, {false, 0, 0, 0}},
-    {"trigger latch of a sequencer", {Seq, Vca, Out}, {{1, 0, 0, 5}, {2, 2, 1}}, {false, 0, 0, 0}},
-};
-
 TEST_F(ChunkRenderTest, TheAnalysisCutsEachGraphAsItMust) {
-  for (const Graph& g : kGraphs) {
-    SCOPED_TRACE(g.name);
+  for (const TableRow& row : ReadTable(VARNOTEK_CHUNK_GRAPHS)) {
+    SCOPED_TRACE(row.Text("name"));
     ResetEngine();
     std::vector<int32_t> blocks;
-    for (auto make : g.blocks) blocks.push_back(make());
-    for (const Link& l : g.links) SetWord(blocks[l.reader], kInput + l.input, blocks[l.source] + l.word);
+    std::istringstream names(row.Text("blocks")), links(row.Text("links"));
+    for (std::string name; names >> name;) blocks.push_back(MakeNamed(name));
+    for (std::string l; links >> l;) {
+      const size_t from = l.find('<'), word = l.find('.', from);
+      const int32_t source = blocks[std::stoi(l.substr(from + 1))];
+      SetWord(blocks[std::stoi(l)], kInput + std::stoi(l.substr(l.find('.') + 1)),
+              source + (word == std::string::npos ? kOutput : WordNamed(l.substr(word + 1))));
+    }
     const RenderPlanSummary p = InspectRenderPlan();
-    const Plan made = {p.chunked, p.chunked ? p.kernelBlocks : 0, p.chunked ? p.cyclicParts : 0,
-                       p.chunked ? p.cyclicBlocks : 0};
-    EXPECT_EQ(made, g.plan);
+    const std::vector<int64_t> made = {p.chunked, p.chunked ? p.kernelBlocks : 0, p.chunked ? p.cyclicParts : 0,
+                                       p.chunked ? p.cyclicBlocks : 0};
+    EXPECT_EQ(made, row.Ints("plan"));
     EXPECT_EQ(CompareFrom({1000, 3000}), "");
   }
 }
