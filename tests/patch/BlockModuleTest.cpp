@@ -35,78 +35,39 @@ TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
   EXPECT_EQ(outsideTheCatalogue.posY, -1);
 }
 
-// Values outside 16 bits and indexes outside 0..5 are dropped; the word
-// after the controllers is never written.
+// The word after the controllers is never written.
 TEST_F(BlockModuleTest, ControllersKeepOnly16BitValuesAtTheirIndexes) {
-  const struct {
-    const char* name;
-    int32_t controller, value, read;
-  } rows[] = {
-      {.name = "above 16 bits", .controller = 2, .value = 32768, .read = 7},
-      {.name = "below 16 bits", .controller = 2, .value = -32769, .read = 7},
-      {.name = "lowest", .controller = 0, .value = -32768, .read = -32768},
-      {.name = "highest on the last", .controller = 5, .value = 32767, .read = 32767},
-      {.name = "index past the last", .controller = 6, .value = 1, .read = 0},
-      {.name = "negative index", .controller = -1, .value = 1, .read = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const TableRow& row : PatchTable("controller")) {
+    SCOPED_TRACE(row.Text("name"));
     BlockModule osc(kOSC);
-    osc.SetController(row.controller, 7);
-    osc.SetController(row.controller, row.value);
-    EXPECT_EQ(osc.GetController(row.controller), row.read);
+    osc.SetController(row.Int("controller"), 7);
+    osc.SetController(row.Int("controller"), row.Int("value"));
+    EXPECT_EQ(osc.GetController(row.Int("controller")), row.Int("read"));
     EXPECT_EQ(Word(osc.dspBlock + kController + kControllerCount), 0);
   }
 }
 
-// A refused OSC waveform keeps mode and opcode, but the range still follows the value.
 TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
   BlockModule osc(kOSC), flt(kFLT), vca(kVCA);
-  const struct {
-    const char* name;
-    BlockModule* module;
-    int32_t given, result, mode, opcode, range;
-  } rows[] = {
-      {.name = "OSC 5 low", .module = &osc, .given = 261, .result = 1, .mode = 261, .opcode = 42, .range = 0},
-      {.name = "OSC 5 high", .module = &osc, .given = 5, .result = 1, .mode = 5, .opcode = 42, .range = 8},
-      {.name = "OSC 6 low refused", .module = &osc, .given = 262, .result = 1, .mode = 5, .opcode = 42, .range = 0},
-      {.name = "OSC 6 refused", .module = &osc, .given = 6, .result = 1, .mode = 5, .opcode = 42, .range = 8},
-      {.name = "OSC negative", .module = &osc, .given = -1, .result = 1, .mode = 5, .opcode = 42, .range = 0},
-      {.name = "OSC 2", .module = &osc, .given = 2, .result = 1, .mode = 2, .opcode = 39, .range = 8},
-      {.name = "FLT 2", .module = &flt, .given = 2, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "FLT 3 refused", .module = &flt, .given = 3, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "FLT negative", .module = &flt, .given = -1, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "VCA no modes", .module = &vca, .given = 1, .result = 0, .mode = 0, .opcode = 4, .range = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.module->SetMode(row.given), row.result);
-    EXPECT_EQ(row.module->mode, row.mode);
-    EXPECT_EQ(Word(row.module->dspBlock + kOpcode), row.opcode);
-    EXPECT_EQ(Word(row.module->dspBlock + kRangeShift), row.range);
+  for (const TableRow& row : PatchTable("mode")) {
+    SCOPED_TRACE(row.Text("name"));
+    BlockModule& module = row.Text("type") == "OSC" ? osc : row.Text("type") == "FLT" ? flt : vca;
+    EXPECT_EQ(module.SetMode(row.Int("given")), row.Int("result"));
+    EXPECT_EQ(module.mode, row.Int("mode"));
+    EXPECT_EQ(Word(module.dspBlock + kOpcode), row.Int("opcode"));
+    EXPECT_EQ(Word(module.dspBlock + kRangeShift), row.Int("range"));
   }
 }
 
 TEST_F(BlockModuleTest, ConnectRefusesWhatIsNoWire) {
   BlockModule source(kCNT), target(kOSC), blockless(kNoModule);
-  const struct {
-    const char* name;
-    BlockModule *from, *to;
-    int32_t output, input;
-  } rows[] = {
-      {.name = "output past the last", .from = &source, .to = &target, .output = 5, .input = 0},
-      {.name = "negative output", .from = &source, .to = &target, .output = -1, .input = 0},
-      {.name = "input past the last", .from = &source, .to = &target, .output = 0, .input = 5},
-      {.name = "negative input", .from = &source, .to = &target, .output = 0, .input = -1},
-      {.name = "no source", .from = nullptr, .to = &target, .output = 0, .input = 0},
-      {.name = "source without a block", .from = &blockless, .to = &target, .output = 0, .input = 0},
-      {.name = "target without a block", .from = &source, .to = &blockless, .output = 0, .input = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const TableRow& row : PatchTable("nowire")) {
+    SCOPED_TRACE(row.Text("name"));
     messages.shown.clear();
-    EXPECT_EQ(row.to->ConnectInput(row.from, row.output, row.input), 0);
-    EXPECT_TRUE(Unwired(*row.to));
+    BlockModule* from = row.Text("from") == "CNT" ? &source : row.Text("from") == "none" ? nullptr : &blockless;
+    BlockModule& to = row.Text("to") == "OSC" ? target : blockless;
+    EXPECT_EQ(to.ConnectInput(from, row.Int("output"), row.Int("input")), 0);
+    EXPECT_TRUE(Unwired(to));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Internal Varnotek Error: ConnectInput(*,i,i) failure"});
   }
 }

@@ -7,6 +7,7 @@
 
 #include "dsp/DspTestSupport.h"
 #include "patch/PatchArea.h"
+#include "support/TableFile.h"
 
 using namespace ModuleTypeId;
 using namespace BlockWord;
@@ -37,3 +38,14 @@ class PatchModelTest : public ::testing::Test {
   void SetUp() override { ResetEngine(); }
   MessageCapture messages;
 };
+
+#ifdef VARNOTEK_PATCH_TABLES
+// The rows of one table of patch-tables.txt.
+inline std::vector<TableRow> PatchTable(const std::string& table) {
+  std::vector<TableRow> rows;
+  for (const TableRow& row : ReadTable(VARNOTEK_PATCH_TABLES))
+    if (row.Text("table") == table) rows.push_back(row);
+  EXPECT_FALSE(rows.empty()) << "no table " << table;
+  return rows;
+}
+#endif
