@@ -1,8 +1,6 @@
 // PatchArea: cursor, placement, moves, wires and the refusals that keep the
 // grid's one-module-per-cell rule.
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "PatchTestSupport.h"
@@ -11,31 +9,6 @@
 namespace {
 
 using PatchAreaTest = PatchModelTest;
-
-// One step of the editor, as its row names it: "Select 36,20", "Right 40"
-// (pressed 40 times, giving how often the cursor moved), "Replace OSC".
-int32_t Apply(PatchArea& area, const std::string& step) {
-  std::istringstream words(step);
-  std::string op, argument;
-  words >> op >> argument;
-  if (op == "Replace") return area.ReplaceSelected(TypeOfName(argument));
-  const int32_t a = std::stoi(argument),
-                b = argument.find(',') != std::string::npos ? std::stoi(argument.substr(argument.find(',') + 1)) : 0;
-  const std::map<std::string, int32_t (PatchArea::*)()> arrows = {{"Left", &PatchArea::CursorLeft},
-                                                                  {"Right", &PatchArea::CursorRight},
-                                                                  {"Up", &PatchArea::CursorUp},
-                                                                  {"Down", &PatchArea::CursorDown}};
-  int32_t moved = 0;
-  if (arrows.count(op) != 0)
-    for (int32_t k = 0; k < a; ++k) moved += (area.*arrows.at(op))();
-  if (op == "Select") return area.Select(a, b);
-  if (op == "Move") return area.MoveSelected(a, b);
-  if (op == "Begin") return area.BeginConnection(a);
-  if (op == "Complete") return area.CompleteConnection(a);
-  if (op == "Disconnect") return area.DisconnectSelectedInput(a);
-  if (op == "IsWired") return area.IsSelectedInputConnected(a);
-  return arrows.count(op) != 0 ? moved : -99;
-}
 
 // Each step of the table: the result it must give and the cursor after it.
 void Press(PatchArea& area, const std::string& table) {
@@ -85,18 +58,7 @@ TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
   EXPECT_EQ(out->inputSource[2], osc);
   EXPECT_EQ(Word(out->dspBlock + kInput), out->dspBlock + kZeroSlot);
   // The other delegates to the selected module refuse without one.
-  area.SetSelectedController(0, 5);
-  EXPECT_EQ(area.GetSelectedType(), kNoModule);
-  EXPECT_EQ(area.GetSelectedMode(), 0);
-  EXPECT_EQ(area.SetSelectedMode(1), 0);
-  EXPECT_EQ(area.GetSelectedController(0), 0);
-  area.Select(2, 6);
-  area.SetSelectedController(3, 5);
-  EXPECT_EQ(area.SetSelectedMode(2), 1);
-  EXPECT_EQ(area.GetSelectedType(), kOSC);
-  EXPECT_EQ(area.GetSelectedMode(), 2);
-  EXPECT_EQ(area.GetSelectedController(0), 22000);
-  EXPECT_EQ(area.GetSelectedController(3), 5);
+  Press(area, "delegates");
 }
 
 TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
