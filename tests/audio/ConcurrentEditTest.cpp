@@ -116,14 +116,14 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   // A ring that stops turning ends the edits after a bound, and fails below.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int32_t edits = 0;
-       edits < kMinimumEdits || (device.WriteCount() < kBuffers && std::chrono::steady_clock::now() < deadline);
+       edits < kMinimumEdits || (device.Writes().size() < kBuffers && std::chrono::steady_clock::now() < deadline);
        ++edits)
     editor.EditOnce();
   editor.DeleteAll();
   StopAudio();
   SetWaveOutDevice(nullptr);
 
-  EXPECT_GE(device.WriteCount(), kBuffers);
+  EXPECT_GE(device.Writes().size(), kBuffers);
   // Every block went back: the free list holds all but the test patch's four.
   int32_t freeBlocks = 0;
   for (int32_t block = FreeListHead; block != kNone; block = DspMemory.Load(block + kNext)) ++freeBlocks;

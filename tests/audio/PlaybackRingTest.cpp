@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <tuple>
 
 #include "AudioTestSupport.h"
 #include "audio/AudioOutput.h"
@@ -55,14 +56,10 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
   StartAudio(nullptr);
   ASSERT_TRUE(device.WaitForWrites(3));
 
-  const WaveFormat f = device.openedFormat();
-  EXPECT_EQ(f.formatTag, 1);
-  EXPECT_EQ(f.channels, 2);
-  EXPECT_EQ(f.samplesPerSecond, 44100u);
-  EXPECT_EQ(f.averageBytesPerSecond, 176400u);
-  EXPECT_EQ(f.blockAlign, 4);
-  EXPECT_EQ(f.bitsPerSample, 16);
-  EXPECT_EQ(f.extraSize, 0);
+  const WaveFormat& f = device.format;
+  EXPECT_EQ(std::tuple(f.formatTag, f.channels, f.samplesPerSecond, f.averageBytesPerSecond, f.blockAlign,
+                       f.bitsPerSample, f.extraSize),
+            std::tuple(1, 2, 44100u, 176400u, 4, 16, 0));
   const auto writes = device.Writes();
   ASSERT_EQ(writes.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
@@ -156,27 +153,20 @@ void* AllocateUnlessFailing(size_t bytes) {
 // Each failed block gives its message and nothing plays; the blocks that
 // exist are still rendered, one buffer each.
 TEST_F(PlaybackRingTest, EachFailedBlockGivesItsMessageAndNothingPlays) {
-  const struct {
-    const char* name;
-    unsigned failing;  // bit i: block i
-  } rows[] = {
-      {.name = "first", .failing = 0b001u},     {.name = "second", .failing = 0b010u},
-      {.name = "third", .failing = 0b100u},     {.name = "first and third", .failing = 0b101u},
-      {.name = "all three", .failing = 0b111u},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  // Bit i set: block i fails.
+  for (const unsigned failing : {0b001u, 0b010u, 0b100u, 0b101u, 0b111u}) {
+    SCOPED_TRACE(failing);
     ResetEngine();
     allocationCount = 0;
-    failingAllocations = row.failing;
+    failingAllocations = failing;
     SetMemoryBlockAllocator({AllocateUnlessFailing, std::free});
     MessageCapture messages;
     StartAudio(nullptr);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(row.failing), "Error allocating MemoryBlock"));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(failing), "Error allocating MemoryBlock"));
     EXPECT_EQ(waveDevice, nullptr);
     int32_t rendered = 0;
     for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
-      EXPECT_EQ(memoryBlocks[i] == nullptr, ((row.failing >> i) & 1) != 0) << i;
+      EXPECT_EQ(memoryBlocks[i] == nullptr, ((failing >> i) & 1) != 0) << i;
       rendered += memoryBlocks[i] != nullptr;
     }
     EXPECT_EQ(noiseGenerator.a, NoiseAfter(rendered * kFramesPerBuffer).a);
