@@ -59,9 +59,7 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   const std::string path = folder.path + "/my TRACK 9.pch";
   PatchArea area;
   SetPath(area, path);
-  area.SetModuleAt(0, 0, kOSC);
-  area.SetModuleAt(4, 0, kOUT);
-  Connect(area, {0, 0}, 0, {4, 0}, 0);
+  for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Wire 0,0,0 4,0,0"}) Apply(area, step);
   area.SavePatch();
   const std::string written = ReadWholeFile(path);
   EXPECT_EQ(written, SaveToText(area));

@@ -15,8 +15,7 @@ using PatchWriterTest = PatchModelTest;
 TEST_F(PatchWriterTest, ExamplePatchBuiltByHandIsWrittenExactly) {
   PatchArea area;
   SetPath(area, "C:\\patches\\demo.pch");
-  for (const auto& [column, type] : {std::pair{0, kOSC}, {4, kOUT}, {8, kSEQ}}) area.SetModuleAt(column, 0, type);
-  Connect(area, {0, 0}, 0, {4, 0}, 1);
+  for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Set 8,0 SEQ", "Wire 0,0,0 4,0,1"}) Apply(area, step);
   for (int32_t s = 0; s < kSequencerSteps; ++s)
     DspMemory.Store(area.ModuleAt(8, 0)->dspBlock + kStep + s, kExampleSteps[s]);
   EXPECT_EQ(SaveToText(area), kExample);
@@ -27,10 +26,9 @@ TEST_F(PatchWriterTest, WiresNameTheSourcesWhereTheyStandNow) {
   {
     PatchArea area;
     // The second DRM finds no drum buffer: anchored at type 0, and not written.
-    for (const auto& [column, type] : {std::pair{0, kCNT}, {10, kOUT}, {20, kDRM}, {24, kDRM}})
-      area.SetModuleAt(column, 0, type);
+    for (const char* step : {"Set 0,0 CNT", "Set 10,0 OUT", "Set 20,0 DRM", "Set 24,0 DRM", "Wire 0,0,3 10,0,4"})
+      Apply(area, step);
     ASSERT_NE(area.ModuleAt(24, 0), nullptr);
-    Connect(area, {0, 0}, 3, {10, 0}, 4);
     area.Select(0, 0);
     ASSERT_EQ(area.MoveSelected(20, 12), 1);
     text = SaveToText(area);

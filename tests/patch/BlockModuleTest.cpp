@@ -19,20 +19,20 @@ Values Words(const BlockModule& m, int32_t first, int32_t count, int32_t base = 
 }
 Values Controllers(const BlockModule& m) { return Words(m, kController, kControllerCount); }
 Values InputOffsets(const BlockModule& m) { return Words(m, kInput, kInputCount, m.dspBlock); }
+// A module's type and mode, and the opcode and range shift in its block.
+Values Header(const BlockModule& m) {
+  return {m.type, m.mode, Word(m.dspBlock + kOpcode), Word(m.dspBlock + kRangeShift)};
+}
 
 TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
   const BlockModule osc(kOSC), outsideTheCatalogue(36);
-  EXPECT_EQ(osc.mode, 256);
-  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 37);
-  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Header(osc), (Values{kOSC, 256, 37, 0}));
   EXPECT_EQ(Controllers(osc), (Values{22000, 0, 0, 32767, 0, 0}));
   EXPECT_EQ(InputOffsets(osc), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
   EXPECT_TRUE(Unwired(osc));
   EXPECT_TRUE(Unwired(outsideTheCatalogue));
-  EXPECT_EQ(outsideTheCatalogue.type, kNoModule);
-  EXPECT_EQ(outsideTheCatalogue.dspBlock, -1);
-  EXPECT_EQ(outsideTheCatalogue.posX, -1);
-  EXPECT_EQ(outsideTheCatalogue.posY, -1);
+  const BlockModule& none = outsideTheCatalogue;
+  EXPECT_EQ((Values{none.type, none.dspBlock, none.posX, none.posY}), (Values{kNoModule, -1, -1, -1}));
 }
 
 // The word after the controllers is never written.
@@ -81,9 +81,7 @@ TEST_F(BlockModuleTest, ConnectAndDisconnect) {
   EXPECT_EQ(Word(target.dspBlock + kInput), source.dspBlock + kOutput);
   EXPECT_EQ(target.inputSource[2], &source);
   EXPECT_EQ(target.inputSourceOutput[2], -1);
-  target.inputSourceOutput[2] = 4;
-  target.inputSourceX[2] = 4;
-  target.inputSourceY[2] = 4;
+  target.inputSourceOutput[2] = target.inputSourceX[2] = target.inputSourceY[2] = 4;
   EXPECT_EQ(target.DisConnectInput(2), 1);
   EXPECT_EQ(target.DisConnectInput(0), 1);
   EXPECT_TRUE(Unwired(target));
@@ -102,10 +100,7 @@ TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   const int32_t block = osc.dspBlock;
   osc.SetBlockType(kVCA);
   EXPECT_EQ(osc.dspBlock, block);
-  EXPECT_EQ(osc.type, kVCA);
-  EXPECT_EQ(osc.mode, 0);
-  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 4);
-  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Header(osc), (Values{kVCA, 0, 4, 0}));
   EXPECT_EQ(Controllers(osc), Values(kControllerCount, 0));
   EXPECT_TRUE(Unwired(osc));
   EXPECT_EQ(RenderListHead.load(), block);
@@ -118,11 +113,9 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   const int32_t block = dly.dspBlock;
   EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 2);
   dly.SetBlockType(kNoModule);
-  EXPECT_EQ(dly.type, kNoModule);
-  EXPECT_EQ(dly.dspBlock, -1);
-  EXPECT_EQ(delayBufInUse[0], 0);
-  EXPECT_EQ(FreeListHead, block);
-  EXPECT_EQ(Word(block + kOpcode), 0);
+  // Type, block, delay buffer in use, the free list's head and the block's opcode.
+  EXPECT_EQ((Values{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode)}),
+            (Values{kNoModule, -1, 0, block, 0}));
   EXPECT_TRUE(Unwired(dly));
   for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
@@ -136,9 +129,7 @@ TEST_F(BlockModuleTest, PoolBuffersAreNeverShared) {
   EXPECT_EQ(Word(d.dspBlock + kBufferNumber), 3);
   b.SetBlockType(kDLY);  // finds its own buffer free again
   drum.SetBlockType(kDRM);
-  EXPECT_EQ(b.type, kDLY);
-  EXPECT_EQ(drum.type, kDRM);
-  EXPECT_EQ(Word(b.dspBlock + kBufferNumber), 1);
+  EXPECT_EQ((Values{b.type, drum.type, Word(b.dspBlock + kBufferNumber)}), (Values{kDLY, kDRM, 1}));
   // A fifth delay or flanger and a second drum player are refused.
   BlockModule osc(kOSC), fla(kFLA), drum2(kDRM);
   osc.SetBlockType(kDLY);

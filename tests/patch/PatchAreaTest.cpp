@@ -2,6 +2,7 @@
 // grid's one-module-per-cell rule.
 
 #include <string>
+#include <tuple>
 
 #include "PatchTestSupport.h"
 #include "dsp/Pools.h"
@@ -38,8 +39,7 @@ TEST_F(PatchAreaTest, TitleCursorSelectAndMove) {
   Press(area, "moves");
   const BlockModule* vca = area.ModuleAt(7, 8);
   ASSERT_NE(vca, nullptr);
-  EXPECT_EQ((Cell{vca->posX, vca->posY}), (Cell{7, 8}));
-  EXPECT_EQ(vca->type, kVCA);
+  EXPECT_EQ((Values{vca->posX, vca->posY, vca->type}), (Values{7, 8, kVCA}));
   EXPECT_EQ(CountModules(area), 2);
   EXPECT_EQ(area.ModuleCovering(9, 10), vca);
   EXPECT_EQ(area.ModuleAt(11, 11), nullptr);
@@ -53,8 +53,7 @@ TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
   Press(area, "complete");
   const BlockModule *osc = area.ModuleAt(1, 5), *out = area.ModuleAt(4, 0);
   EXPECT_EQ(Word(out->dspBlock + kInput + 2), osc->dspBlock + kOutput + 4);
-  EXPECT_EQ((Cell{out->inputSourceX[2], out->inputSourceY[2]}), (Cell{1, 5}));
-  EXPECT_EQ(out->inputSourceOutput[2], 4);
+  EXPECT_EQ((Values{out->inputSourceX[2], out->inputSourceY[2], out->inputSourceOutput[2]}), (Values{1, 5, 4}));
   EXPECT_EQ(out->inputSource[2], osc);
   EXPECT_EQ(Word(out->dspBlock + kInput), out->dspBlock + kZeroSlot);
   // The other delegates to the selected module refuse without one.
@@ -63,18 +62,14 @@ TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
 
 TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
   PatchArea area;
-  for (const auto& [column, type] : {std::pair{0, kOSC}, {4, kVCA}, {8, kOUT}}) area.SetModuleAt(column, 0, type);
+  for (const char* step : {"Set 0,0 OSC", "Set 4,0 VCA", "Set 8,0 OUT", "Wire 0,0,0 4,0,0", "Wire 4,0,0 8,0,4",
+                           "Wire 0,0,0 8,0,2", "Select 4,0"})
+    Apply(area, step);
   BlockModule* vca = area.ModuleAt(4, 0);
   const BlockModule *osc = area.ModuleAt(0, 0), *out = area.ModuleAt(8, 0);
   const int32_t block = vca->dspBlock;
-  Connect(area, {0, 0}, 0, {4, 0}, 0);
-  Connect(area, {4, 0}, 0, {8, 0}, 4);
-  Connect(area, {0, 0}, 0, {8, 0}, 2);
-  area.Select(4, 0);
   EXPECT_EQ(area.ReplaceSelected(kFLT), 1);
-  EXPECT_EQ(vca->type, kFLT);
-  EXPECT_EQ(vca->dspBlock, block);
-  EXPECT_EQ(area.GetSelectedType(), kFLT);
+  EXPECT_EQ((Values{vca->type, vca->dspBlock, area.GetSelectedType()}), (Values{kFLT, block, kFLT}));
   EXPECT_EQ(area.ModuleAt(4, 0), vca);
   EXPECT_TRUE(Unwired(*vca));
   EXPECT_EQ(out->inputSource[4], nullptr);
@@ -98,17 +93,10 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
   for (int32_t row = 0; row < kGridRows; ++row)
     for (int32_t column = 0; column < kGridColumns; ++column)
       EXPECT_EQ(area.SetModuleAt(column, row, kVCA), area.ModuleAt(column, row) != nullptr) << column << "," << row;
-  const struct {
-    const char* name;
-    int32_t column, row, type;
-  } refused[] = {
-      {.name = "left of the grid", .column = -1, .row = 0, .type = kVCA},
-      {.name = "right of the grid", .column = 40, .row = 0, .type = kVCA},
-      {.name = "below the grid", .column = 0, .row = 24, .type = kVCA},
-      {.name = "type past the last", .column = 3, .row = 0, .type = 36},
-      {.name = "negative type", .column = 3, .row = 0, .type = -1},
-  };
-  for (const auto& cell : refused) EXPECT_EQ(area.SetModuleAt(cell.column, cell.row, cell.type), 0) << cell.name;
+  // Left of, right of and below the grid; a type past the last, a negative one.
+  for (const auto& [column, row, type] :
+       {std::tuple{-1, 0, kVCA}, {40, 0, kVCA}, {0, 24, kVCA}, {3, 0, 36}, {3, 0, -1}})
+    EXPECT_EQ(area.SetModuleAt(column, row, type), 0) << column << "," << row << " type " << type;
   // Retyping and deleting stay possible; deleting where nothing is anchored does nothing.
   EXPECT_EQ(CountModules(area), 13 * 7);
   for (const auto& [column, type] : {std::pair{0, kDLY}, {3, kDRM}, {6, kNoModule}, {6, kNoModule}})
@@ -117,10 +105,9 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
   area.Select(3, 3);
   area.BeginConnection(0);
   area.Clear();
-  EXPECT_EQ(CountModules(area), 0);
-  EXPECT_EQ(CountFreeBlocks(), kDspBlockCount);
-  EXPECT_EQ(RenderListHead.load(), -1);
-  EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 0);
+  // Modules, free blocks, the render list's head and pool buffers in use.
+  EXPECT_EQ((Values{CountModules(area), CountFreeBlocks(), RenderListHead.load(), delayBufInUse[0] + drumBufInUse}),
+            (Values{0, kDspBlockCount, -1, 0}));
   EXPECT_EQ(area.ModuleCovering(2, 2), nullptr);
   EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
   ExpectWireSource(area, {-1, -1}, -1);
