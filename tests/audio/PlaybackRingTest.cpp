@@ -105,9 +105,7 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   StopAudio();
   EXPECT_EQ(noiseGenerator.a, NoiseAfter(8 * kFramesPerBuffer).a);
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) EXPECT_EQ(memoryBlocks[i], nullptr);
-  EXPECT_EQ(waveDevice, nullptr);
-  EXPECT_EQ(nextBuffer.load(), 0);
-  EXPECT_EQ(device.CallsSoFar().close, 1);
+  EXPECT_EQ(std::tuple(waveDevice, nextBuffer.load(), device.CallsSoFar().close), std::tuple(nullptr, 0, 1));
 
   FakeWaveOut second{true};
   SetWaveOutDevice(&second);
@@ -115,9 +113,7 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   second.Allow(1);
   ASSERT_TRUE(second.WaitForWrites(4));
   const auto writes = second.Writes();
-  EXPECT_EQ(writes[0].ring, 0);
-  EXPECT_EQ(writes[2].ring, 2);
-  EXPECT_EQ(writes[3].ring, 0);
+  EXPECT_EQ(std::tuple(writes[0].ring, writes[2].ring, writes[3].ring), std::tuple(0, 2, 0));
   StopAudio();
 }
 
@@ -137,8 +133,7 @@ TEST_F(PlaybackRingTest, ADeviceThatCannotOpenGivesOneMessageAndRendersNothing) 
   }
   EXPECT_TRUE(device.Writes().empty());
   EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 0, .unprepare = 0, .close = 0}));
-  EXPECT_EQ(noiseGenerator.a, NoiseAfter(0).a);
-  EXPECT_EQ(noiseGenerator.b, NoiseAfter(0).b);
+  EXPECT_EQ(std::tuple(noiseGenerator.a, noiseGenerator.b), std::tuple(NoiseAfter(0).a, NoiseAfter(0).b));
 }
 
 // Fails the allocations whose bit is set in `failingAllocations`, counted

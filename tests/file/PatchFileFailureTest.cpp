@@ -101,8 +101,7 @@ TEST_F(PatchFileFailureTest, AFileTheUserMayNotWriteIsNotReplaced) {
     const pid_t child = fork();
     if (child == 0) _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 && refused() ? 0 : 1);
     int status = -1;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(waitpid(child, &status, 0) == child && status == 0);
   } else {
     EXPECT_TRUE(refused());
   }
@@ -128,22 +127,14 @@ TEST_F(PatchFileFailureTest, AReadErrorLeavesTheOpenPatchAlone) {
   const std::string huge = folder.path + "/huge.pch";
   std::ofstream(huge).close();
   fs::resize_file(huge, kMostPatchFileBytes + 1);
-  const struct {
-    const char* name;
-    std::string path;
-    int error;
-  } rows[] = {
-      {.name = "a file that cannot be read", .path = "/proc/self/mem", .error = EIO},
-      {.name = "a file too large for a patch", .path = huge, .error = EFBIG},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  // A file that cannot be read, and one too large for a patch.
+  for (const auto& [path, error] : {std::pair<std::string, int>{"/proc/self/mem", EIO}, {huge, EFBIG}}) {
+    SCOPED_TRACE(path);
     PatchArea area;
     area.SetModuleAt(3, 3, kVCA);
-    SetPath(area, row.path);
+    SetPath(area, path);
     area.LoadPatch(&ownerWindow);
-    EXPECT_EQ(area.lastLoadResult, LoadResult::CannotRead);
-    EXPECT_EQ(area.lastLoadError, row.error);
+    EXPECT_EQ(std::pair(area.lastLoadResult, area.lastLoadError), std::pair(LoadResult::CannotRead, error));
     EXPECT_NE(area.ModuleAt(3, 3), nullptr);
     EXPECT_TRUE(messages.shown.empty());
   }

@@ -1,14 +1,9 @@
 // varnotek-render: its command line, and the program itself run as a user
 // would, on the example patches and on broken ones.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,20 +91,12 @@ TEST(RenderProgramTest, WavFlacAndRawHoldTheFramesAskedFor) {
   EXPECT_EQ(raw.substr(0, 5000 * 4), ReadWholeFile(folder.path + "/short.raw"));
 }
 
-// Whether a full device of the test's own can be made and refuses writes as
-// /dev/full does (not as a user, nor on a file system mounted without devices).
-bool MayMakeFullDevice() {
-  const TemporaryFolder folder;
-  const std::string path = folder.path + "/full";
-  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return false;
-  const int fd = open(path.c_str(), O_WRONLY);
-  const bool refuses = fd >= 0 && write(fd, "x", 1) < 0 && errno == ENOSPC;
-  if (fd >= 0) close(fd);
-  return refuses;
-}
-
 TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
-  const bool mayMakeFullDevice = MayMakeFullDevice();
+  // Whether a full device of the test's own can be made and refuses writes
+  // as /dev/full does (not as a user, nor on a file system without devices).
+  const bool mayMakeFullDevice =
+      Folder().Shell("mknod %F/full c 1 7 && dd if=/dev/zero of=%F/full bs=1 count=1 2>&1 | grep -q 'No space left'") ==
+      0;
   for (const TableRow& row : ReadTable(VARNOTEK_RENDER_RUNS)) {
     SCOPED_TRACE(row.Text("name"));
     if (row.Has("device") && !mayMakeFullDevice) {
