@@ -23,10 +23,10 @@ std::vector<int16_t> ReferenceRender(int32_t frames) {
   return samples;
 }
 
-uint32_t FakeWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* notify) {
+uint32_t FakeWaveOut::Open(const WaveFormat& opened, ThreadMessageQueue* notify) {
   std::lock_guard lock(mutex_);
-  ++calls_.open;
-  format_ = format;
+  ++calls.open;
+  format = opened;
   if (openResult != kWaveOk) return openResult;
   notify_ = notify;
   stopping_ = false;
@@ -35,63 +35,26 @@ uint32_t FakeWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* notify)
   return kWaveOk;
 }
 
-uint32_t FakeWaveOut::PrepareHeader(WaveHeader* header) {
-  std::lock_guard lock(mutex_);
-  ++calls_.prepare;
-  header->flags |= kHeaderPrepared;
-  return kWaveOk;
-}
-
-uint32_t FakeWaveOut::UnprepareHeader(WaveHeader* header) {
-  std::lock_guard lock(mutex_);
-  ++calls_.unprepare;
-  header->flags &= ~kHeaderPrepared;
-  return kWaveOk;
-}
-
 uint32_t FakeWaveOut::Write(WaveHeader* header) {
-  std::lock_guard lock(mutex_);
-  const auto* samples = reinterpret_cast<const int16_t*>(header->data);
-  writes_.push_back({.ring = static_cast<int32_t>(header - waveHeaders),
-                     .samples = {samples, samples + header->bufferLength / sizeof(int16_t)},
-                     .bufferLength = header->bufferLength,
-                     .flags = header->flags});
-  header->flags |= kHeaderInQueue;
-  queued_.push_back(header);
-  changed_.notify_all();
-  return kWaveOk;
+  return Locked([&] {
+    const auto* samples = reinterpret_cast<const int16_t*>(header->data);
+    writes_.push_back({.ring = static_cast<int32_t>(header - waveHeaders),
+                       .samples = {samples, samples + header->bufferLength / sizeof(int16_t)},
+                       .bufferLength = header->bufferLength,
+                       .flags = header->flags});
+    header->flags |= kHeaderInQueue;
+    queued_.push_back(header);
+  });
 }
 
 void FakeWaveOut::Close() {
-  {
-    std::lock_guard lock(mutex_);
-    ++calls_.close;
-    stopping_ = true;
-    queued_.clear();
-    changed_.notify_all();
-  }
+  Locked([&] { ++calls.close, stopping_ = true, queued_.clear(); });
   if (player_.joinable()) player_.join();
-}
-
-void FakeWaveOut::Allow(int32_t buffers) {
-  std::lock_guard lock(mutex_);
-  credits_ += buffers;
-  changed_.notify_all();
 }
 
 bool FakeWaveOut::WaitForWrites(size_t count) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return writes_.size() >= count; });
-}
-
-std::vector<FakeWaveOut::Written> FakeWaveOut::Writes() {
-  std::lock_guard lock(mutex_);
-  return writes_;
-}
-
-FakeWaveOut::Calls FakeWaveOut::CallsSoFar() {
-  std::lock_guard lock(mutex_);
-  return calls_;
 }
 
 void FakeWaveOut::PlayLoop() {
@@ -101,14 +64,13 @@ void FakeWaveOut::PlayLoop() {
     if (stopping_) return;
     WaveHeader* header = queued_.front();
     queued_.pop_front();
-    if (paced_) --credits_;
+    credits_ -= paced_;
     header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    ThreadMessageQueue* notify = notify_;
     lock.unlock();
     // A device never loses a done notice; with the queue full it tries
     // again. A Windows queue refuses for good once its thread has ended, and
     // Close then waits for this loop.
-    while (!notify->Post({kWaveOutDone, 0, reinterpret_cast<intptr_t>(header)})) {
+    while (!notify_->Post({kWaveOutDone, 0, reinterpret_cast<intptr_t>(header)})) {
       lock.lock();
       if (stopping_) return;
       lock.unlock();

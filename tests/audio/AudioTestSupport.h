@@ -38,24 +38,43 @@ class FakeWaveOut final : public WaveOutDevice {
   explicit FakeWaveOut(bool paced) : paced_(paced) {}
   ~FakeWaveOut() override { Close(); }
 
-  uint32_t openResult = kWaveOk;
-
   uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) override;
-  uint32_t PrepareHeader(WaveHeader* header) override;
+  uint32_t PrepareHeader(WaveHeader* h) override {
+    return Locked([&] { ++calls.prepare, h->flags |= kHeaderPrepared; });
+  }
+  uint32_t UnprepareHeader(WaveHeader* h) override {
+    return Locked([&] { ++calls.unprepare, h->flags &= ~kHeaderPrepared; });
+  }
   uint32_t Write(WaveHeader* header) override;
-  uint32_t UnprepareHeader(WaveHeader* header) override;
   void Close() override;
 
-  void Allow(int32_t buffers);
+  void Allow(int32_t buffers) {
+    Locked([&] { credits_ += buffers; });
+  }
   // Waits (with a generous bound, so a broken ring fails instead of hanging)
   // until `count` writes have arrived.
   bool WaitForWrites(size_t count);
-  std::vector<Written> Writes();
-  size_t WriteCount() { return Writes().size(); }
-  WaveFormat openedFormat() const { return format_; }
-  Calls CallsSoFar();
+  std::vector<Written> Writes() {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+  Calls CallsSoFar() {
+    std::lock_guard lock(mutex_);
+    return calls;
+  }
+
+  uint32_t openResult = kWaveOk;
+  WaveFormat format{};
 
  private:
+  // Runs `change` under the lock and wakes the player; a device call's result.
+  template <typename Change>
+  uint32_t Locked(Change change) {
+    std::lock_guard lock(mutex_);
+    change();
+    changed_.notify_all();
+    return kWaveOk;
+  }
   void PlayLoop();
 
   const bool paced_;
@@ -63,10 +82,9 @@ class FakeWaveOut final : public WaveOutDevice {
   std::condition_variable changed_;
   std::deque<WaveHeader*> queued_;
   std::vector<Written> writes_;
-  Calls calls_;
+  Calls calls;
   int32_t credits_ = 0;
   bool stopping_ = false;
-  WaveFormat format_{};
   ThreadMessageQueue* notify_ = nullptr;
   std::thread player_;
 };

@@ -22,9 +22,10 @@ struct LiveBlock {
   int32_t block, opcode;
 };
 
-class Editor {
- public:
-  explicit Editor(uint32_t seed) : random_(seed) {}
+// Edits at random, from the seed; live_ holds the blocks it made.
+struct Editor {
+  std::mt19937 random_;
+  std::vector<LiveBlock> live_;
 
   void EditOnce() {
     const int32_t action = Pick(10);
@@ -41,7 +42,6 @@ class Editor {
     while (!live_.empty()) Delete(live_.size() - 1);
   }
 
- private:
   int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random_); }
   int32_t Value() { return std::uniform_int_distribution<int32_t>(-32768, 32767)(random_); }
   int32_t Opcode() { return kOpcodes[Pick(static_cast<int32_t>(std::size(kOpcodes)))]; }
@@ -97,9 +97,6 @@ class Editor {
     ReleaseDSPBlock(entry.block);
     live_.erase(live_.begin() + static_cast<ptrdiff_t>(index));
   }
-
-  std::mt19937 random_;
-  std::vector<LiveBlock> live_;
 };
 
 TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
@@ -108,7 +105,7 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   SetWaveOutDevice(&device);
   StartAudio(nullptr);
 
-  Editor editor(20240607);
+  Editor editor{std::mt19937(20240607), {}};
   // Enough buffers that edits land in every phase of the ring, and enough
   // edits that every kind of edit meets a running render many times.
   constexpr size_t kBuffers = 40;
@@ -116,14 +113,14 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   // A ring that stops turning ends the edits after a bound, and fails below.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int32_t edits = 0;
-       edits < kMinimumEdits || (device.WriteCount() < kBuffers && std::chrono::steady_clock::now() < deadline);
+       edits < kMinimumEdits || (device.Writes().size() < kBuffers && std::chrono::steady_clock::now() < deadline);
        ++edits)
     editor.EditOnce();
   editor.DeleteAll();
   StopAudio();
   SetWaveOutDevice(nullptr);
 
-  EXPECT_GE(device.WriteCount(), kBuffers);
+  EXPECT_GE(device.Writes().size(), kBuffers);
   // Every block went back: the free list holds all but the test patch's four.
   int32_t freeBlocks = 0;
   for (int32_t block = FreeListHead; block != kNone; block = DspMemory.Load(block + kNext)) ++freeBlocks;

@@ -2,6 +2,7 @@
 // sound card: ALSA's file plugin over its null device stands in for the
 // card and records every byte the stream plays.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,9 +98,8 @@ TEST(DeviceCaptureTest, PlayedBytesEqualTheOfflineRender) {
   AppendSoundingFrames(offline, renderedOffset, rendered);
   ASSERT_GE(rendered.size(), played.size());
 
-  size_t firstDifference = 0;
-  while (firstDifference < played.size() && played[firstDifference] == rendered[firstDifference]) ++firstDifference;
-  EXPECT_EQ(firstDifference, played.size()) << "of " << played.size() << " sounding frames played";
+  const auto firstDifference = std::mismatch(played.begin(), played.end(), rendered.begin()).first;
+  EXPECT_EQ(firstDifference - played.begin(), std::ssize(played)) << "sounding frames played alike";
 }
 
 // The program never stops audio itself; the process just ends. The stream

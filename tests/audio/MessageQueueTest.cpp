@@ -23,13 +23,8 @@ TEST(ThreadMessageQueueTest, GetReturnsMessagesInOrderAndZeroForQuit) {
   for (const ThreadMessage& message : {ThreadMessage{957, 1, 2}, {955, 0, 0}, {kQuitMessage, 0, 0}})
     ASSERT_TRUE(queue.Post(message));
   ThreadMessage first, second, quit;
-  EXPECT_EQ(queue.Get(first), 1);
-  EXPECT_EQ(queue.Get(second), 1);
-  EXPECT_EQ(queue.Get(quit), 0);
-  EXPECT_EQ(first.message, 957u);
-  EXPECT_EQ(first.wParam, 1u);
-  EXPECT_EQ(first.lParam, 2);
-  EXPECT_EQ(second.message, 955u);
+  EXPECT_EQ((std::tuple{queue.Get(first), queue.Get(second), queue.Get(quit)}), std::tuple(1, 1, 0));  // in this order
+  EXPECT_EQ(std::tuple(first.message, first.wParam, first.lParam, second.message), std::tuple(957u, 1u, 2, 955u));
   EXPECT_FALSE(queue.Peek(quit));
 }
 
@@ -114,8 +109,7 @@ TEST(ThreadMessageQueueTest, PostsGoToTheAttachedThreadOnly) {
   while (queue.OwnerThreadId() == 0) std::this_thread::yield();
   ASSERT_TRUE(queue.Post({957, 3, 4}));
   owner.join();
-  EXPECT_EQ(received.message, 957u);
-  EXPECT_EQ(received.lParam, 4);
+  EXPECT_EQ(std::tuple(received.message, received.lParam), std::tuple(957u, 4));
   EXPECT_EQ(queue.OwnerThreadId(), ownerId.load());
   ThreadMessage none;
   EXPECT_FALSE(queue.Peek(none));  // nothing went to this thread

@@ -70,7 +70,7 @@ TEST(OneCpuPlaybackTest, RingKeepsTurningWhilePostersShareTheCpu) {
     alarm(0);
   }
   SetWaveOutDevice(nullptr);
-  EXPECT_GE(device.WriteCount(), kMemoryBlockCount + kRefills);
+  EXPECT_GE(device.Writes().size(), kMemoryBlockCount + kRefills);
 }
 
 }  // namespace

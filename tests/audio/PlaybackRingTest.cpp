@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <tuple>
 
 #include "AudioTestSupport.h"
 #include "audio/AudioOutput.h"
@@ -55,14 +56,10 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
   StartAudio(nullptr);
   ASSERT_TRUE(device.WaitForWrites(3));
 
-  const WaveFormat f = device.openedFormat();
-  EXPECT_EQ(f.formatTag, 1);
-  EXPECT_EQ(f.channels, 2);
-  EXPECT_EQ(f.samplesPerSecond, 44100u);
-  EXPECT_EQ(f.averageBytesPerSecond, 176400u);
-  EXPECT_EQ(f.blockAlign, 4);
-  EXPECT_EQ(f.bitsPerSample, 16);
-  EXPECT_EQ(f.extraSize, 0);
+  const WaveFormat& f = device.format;
+  EXPECT_EQ(std::tuple(f.formatTag, f.channels, f.samplesPerSecond, f.averageBytesPerSecond, f.blockAlign,
+                       f.bitsPerSample, f.extraSize),
+            std::tuple(1, 2, 44100u, 176400u, 4, 16, 0));
   const auto writes = device.Writes();
   ASSERT_EQ(writes.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
@@ -108,9 +105,7 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   StopAudio();
   EXPECT_EQ(noiseGenerator.a, NoiseAfter(8 * kFramesPerBuffer).a);
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) EXPECT_EQ(memoryBlocks[i], nullptr);
-  EXPECT_EQ(waveDevice, nullptr);
-  EXPECT_EQ(nextBuffer.load(), 0);
-  EXPECT_EQ(device.CallsSoFar().close, 1);
+  EXPECT_EQ(std::tuple(waveDevice, nextBuffer.load(), device.CallsSoFar().close), std::tuple(nullptr, 0, 1));
 
   FakeWaveOut second{true};
   SetWaveOutDevice(&second);
@@ -118,9 +113,7 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   second.Allow(1);
   ASSERT_TRUE(second.WaitForWrites(4));
   const auto writes = second.Writes();
-  EXPECT_EQ(writes[0].ring, 0);
-  EXPECT_EQ(writes[2].ring, 2);
-  EXPECT_EQ(writes[3].ring, 0);
+  EXPECT_EQ(std::tuple(writes[0].ring, writes[2].ring, writes[3].ring), std::tuple(0, 2, 0));
   StopAudio();
 }
 
@@ -140,8 +133,7 @@ TEST_F(PlaybackRingTest, ADeviceThatCannotOpenGivesOneMessageAndRendersNothing) 
   }
   EXPECT_TRUE(device.Writes().empty());
   EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 0, .unprepare = 0, .close = 0}));
-  EXPECT_EQ(noiseGenerator.a, NoiseAfter(0).a);
-  EXPECT_EQ(noiseGenerator.b, NoiseAfter(0).b);
+  EXPECT_EQ(std::tuple(noiseGenerator.a, noiseGenerator.b), std::tuple(NoiseAfter(0).a, NoiseAfter(0).b));
 }
 
 // Fails the allocations whose bit is set in `failingAllocations`, counted
@@ -156,27 +148,20 @@ void* AllocateUnlessFailing(size_t bytes) {
 // Each failed block gives its message and nothing plays; the blocks that
 // exist are still rendered, one buffer each.
 TEST_F(PlaybackRingTest, EachFailedBlockGivesItsMessageAndNothingPlays) {
-  const struct {
-    const char* name;
-    unsigned failing;  // bit i: block i
-  } rows[] = {
-      {.name = "first", .failing = 0b001u},     {.name = "second", .failing = 0b010u},
-      {.name = "third", .failing = 0b100u},     {.name = "first and third", .failing = 0b101u},
-      {.name = "all three", .failing = 0b111u},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  // Bit i set: block i fails.
+  for (const unsigned failing : {0b001u, 0b010u, 0b100u, 0b101u, 0b111u}) {
+    SCOPED_TRACE(failing);
     ResetEngine();
     allocationCount = 0;
-    failingAllocations = row.failing;
+    failingAllocations = failing;
     SetMemoryBlockAllocator({AllocateUnlessFailing, std::free});
     MessageCapture messages;
     StartAudio(nullptr);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(row.failing), "Error allocating MemoryBlock"));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(failing), "Error allocating MemoryBlock"));
     EXPECT_EQ(waveDevice, nullptr);
     int32_t rendered = 0;
     for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
-      EXPECT_EQ(memoryBlocks[i] == nullptr, ((row.failing >> i) & 1) != 0) << i;
+      EXPECT_EQ(memoryBlocks[i] == nullptr, ((failing >> i) & 1) != 0) << i;
       rendered += memoryBlocks[i] != nullptr;
     }
     EXPECT_EQ(noiseGenerator.a, NoiseAfter(rendered * kFramesPerBuffer).a);

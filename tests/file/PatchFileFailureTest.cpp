@@ -17,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = fs::file_type;
 
 using PatchFileFailureTest = PatchModelTest;
 
@@ -39,70 +38,43 @@ struct FullDisk {
 long Entries(const fs::path& folder) { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); }
 
 // A save that succeeds writes through links and keeps the file's
-// permissions; one that fails says why and leaves the old file. Either way
-// the name keeps its kind, and nothing is left behind: `entries` counts the
-// old file and what the row made beside it.
+// permissions; one that fails says why and leaves the old file.
 TEST_F(PatchFileFailureTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
-  enum Target { OldFile, LinkToOldFile, OnFullDisk, MissingFolder, Fifo, HardLinked, LongestName };
-  const struct {
-    const char* name;
-    Target target;
-    const char* reason;  // nullptr: the save succeeds
-    Kind kind;
-    long entries;
-  } rows[] = {
-      {.name = "old file", .target = OldFile, .reason = nullptr, .kind = Kind::regular, .entries = 1},
-      {.name = "link chain", .target = LinkToOldFile, .reason = nullptr, .kind = Kind::symlink, .entries = 3},
-      {.name = "full disk", .target = OnFullDisk, .reason = "File too large", .kind = Kind::regular, .entries = 1},
-      {.name = "no folder",
-       .target = MissingFolder,
-       .reason = "No such file or directory",
-       .kind = Kind::not_found,
-       .entries = 1},
-      {.name = "FIFO", .target = Fifo, .reason = "not a regular file", .kind = Kind::fifo, .entries = 2},
-      {.name = "hard linked", .target = HardLinked, .reason = nullptr, .kind = Kind::regular, .entries = 2},
-      {.name = "longest name", .target = LongestName, .reason = nullptr, .kind = Kind::regular, .entries = 2},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const TableRow& row : ReadTable(VARNOTEK_FAILED_SAVES)) {
+    SCOPED_TRACE(row.Text("name"));
     messages.shown.clear();
     const TemporaryFolder temporary;
     const fs::path folder = temporary.path;
-    const fs::path old = folder / "old.pch";
-    std::ofstream(old) << kOldText;
-    fs::permissions(old, fs::perms(0640));
-    fs::path path = old;
-    if (row.target == MissingFolder) path = folder / "missing" / "p.pch";
-    if (row.target == Fifo) mkfifo((path = folder / "fifo.pch").c_str(), 0644);
-    // The link stays whole: both names show the new patch.
-    if (row.target == HardLinked) fs::create_hard_link(old, folder / "twin.pch");
-    // 255 bytes, as long as a name can be: no room for anything longer beside it.
-    if (row.target == LongestName) path = folder / (std::string(251, 'n') + ".pch");
-    // Each link relative to its own folder, the second target shorter than the first.
-    if (row.target == LinkToOldFile) {
-      fs::create_directory(folder / "sub");
-      fs::create_symlink("../old.pch", folder / "sub" / "a-longer-link-name.pch");
-      fs::create_symlink("sub/a-longer-link-name.pch", path = folder / "link.pch");
-    }
+    std::ofstream(folder / "old.pch") << kOldText;
+    fs::permissions(folder / "old.pch", fs::perms(0640));
+    const auto expand = [](std::string text) {
+      for (size_t at; (at = text.find("%N")) != std::string::npos;) text.replace(at, 2, 251, 'n');
+      return text;
+    };
+    const auto shell = [&](const std::string& key) {
+      return std::system(("cd '" + temporary.path + "' && " + expand(row.Has(key) ? row.Text(key) : "true")).c_str());
+    };
+    ASSERT_EQ(shell("before"), 0);
+    const fs::path path = folder / expand(row.Text("path"));
     PatchArea area;
     area.SetModuleAt(0, 0, kOSC);
     SetPath(area, path.string());
     {
       std::optional<FullDisk> full;
-      if (row.target == OnFullDisk) full.emplace();
+      if (row.Has("full")) full.emplace();
       area.SavePatch(&ownerWindow);
     }
-    if (row.reason == nullptr) {
+    if (!row.Has("reason")) {
       EXPECT_TRUE(messages.shown.empty());
-      EXPECT_EQ(ReadWholeFile((row.target == HardLinked ? folder / "twin.pch" : path).string()), SaveToText(area));
-      EXPECT_EQ(fs::status(old).permissions(), fs::perms(0640));
+      EXPECT_EQ(ReadWholeFile((row.Has("shows") ? folder / row.Text("shows") : path).string()), SaveToText(area));
+      EXPECT_EQ(fs::status(folder / "old.pch").permissions(), fs::perms(0640));
     } else {
-      const std::string expected = "Could not save the patch to " + path.string() + ": " + row.reason;
+      const std::string expected = "Could not save the patch to " + path.string() + ": " + row.Text("reason");
       EXPECT_EQ(messages.Texts(), std::vector<std::string>{expected});
-      EXPECT_EQ(ReadWholeFile(old), kOldText);
+      EXPECT_EQ(ReadWholeFile(folder / "old.pch"), kOldText);
     }
-    EXPECT_EQ(fs::symlink_status(path).type(), row.kind);
-    EXPECT_EQ(Entries(folder), row.entries);
+    EXPECT_EQ(shell("after"), 0) << row.Text("after");
+    EXPECT_EQ(Entries(folder), row.Int("entries"));
   }
 }
 
@@ -129,8 +101,7 @@ TEST_F(PatchFileFailureTest, AFileTheUserMayNotWriteIsNotReplaced) {
     const pid_t child = fork();
     if (child == 0) _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 && refused() ? 0 : 1);
     int status = -1;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(waitpid(child, &status, 0) == child && status == 0);
   } else {
     EXPECT_TRUE(refused());
   }
@@ -156,22 +127,14 @@ TEST_F(PatchFileFailureTest, AReadErrorLeavesTheOpenPatchAlone) {
   const std::string huge = folder.path + "/huge.pch";
   std::ofstream(huge).close();
   fs::resize_file(huge, kMostPatchFileBytes + 1);
-  const struct {
-    const char* name;
-    std::string path;
-    int error;
-  } rows[] = {
-      {.name = "a file that cannot be read", .path = "/proc/self/mem", .error = EIO},
-      {.name = "a file too large for a patch", .path = huge, .error = EFBIG},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  // A file that cannot be read, and one too large for a patch.
+  for (const auto& [path, error] : {std::pair<std::string, int>{"/proc/self/mem", EIO}, {huge, EFBIG}}) {
+    SCOPED_TRACE(path);
     PatchArea area;
     area.SetModuleAt(3, 3, kVCA);
-    SetPath(area, row.path);
+    SetPath(area, path);
     area.LoadPatch(&ownerWindow);
-    EXPECT_EQ(area.lastLoadResult, LoadResult::CannotRead);
-    EXPECT_EQ(area.lastLoadError, row.error);
+    EXPECT_EQ(std::pair(area.lastLoadResult, area.lastLoadError), std::pair(LoadResult::CannotRead, error));
     EXPECT_NE(area.ModuleAt(3, 3), nullptr);
     EXPECT_TRUE(messages.shown.empty());
   }

@@ -7,7 +7,7 @@
 #include "../patch/PatchTestSupport.h"
 #include "dsp/Pools.h"
 #include "file/PatchFile.h"
-#include "support/TestFiles.h"
+#include "support/TableFile.h"
 
 // A fake owner window, so tests can check that load messages are owned by it.
 inline int ownerWindow = 0;

@@ -44,14 +44,11 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     EXPECT_EQ(shown, ReadWholeFile(out.string()));
     EXPECT_EQ(result == LoadResult::LoadError, shown.starts_with("! Load-Error: "));
     if (result != LoadResult::LoadError) continue;
-    EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(CountModules(area), 0);
-    EXPECT_EQ(CountFreeBlocks(), kDspBlockCount);
-    EXPECT_TRUE(DelayBufAvailable() && DRMBufferAvailable());
-    EXPECT_EQ(delayBufInUse[0], 0);
-    EXPECT_TRUE(DrumPatternIsClear());
-    EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
-    EXPECT_EQ(area.ConnectSourceOutput(), -1);
+    // Messages, modules, free blocks, pool buffers, drum steps, cursor and wire source.
+    EXPECT_EQ((Values{static_cast<int32_t>(messages.shown.size()), CountModules(area), CountFreeBlocks(),
+                      DelayBufAvailable() && DRMBufferAvailable(), delayBufInUse[0], DrumPatternIsClear(),
+                      area.CursorX(), area.CursorY(), area.ConnectSourceOutput()}),
+              (Values{1, 0, kDspBlockCount, true, 0, true, 0, 0, -1}));
   }
   EXPECT_GE(fixtures, 61);
 }

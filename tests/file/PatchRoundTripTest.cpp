@@ -59,9 +59,7 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   const std::string path = folder.path + "/my TRACK 9.pch";
   PatchArea area;
   SetPath(area, path);
-  area.SetModuleAt(0, 0, kOSC);
-  area.SetModuleAt(4, 0, kOUT);
-  Connect(area, {0, 0}, 0, {4, 0}, 0);
+  for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Wire 0,0,0 4,0,0"}) Apply(area, step);
   area.SavePatch();
   const std::string written = ReadWholeFile(path);
   EXPECT_EQ(written, SaveToText(area));
@@ -69,23 +67,14 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
 
   PatchArea loaded;
   SetPath(loaded, path);
-  // Each row in turn; the file goes after the first. A missing file and a
-  // path without its terminator name no file and leave the patch alone.
-  const struct {
-    const char* name;
-    LoadResult result;
-    int error;
-  } rows[] = {
-      {.name = "the saved file", .result = LoadResult::Loaded, .error = 0},
-      {.name = "the file gone", .result = LoadResult::CannotOpen, .error = ENOENT},
-      {.name = "a path filling the field", .result = LoadResult::CannotOpen, .error = ENAMETOOLONG},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.error == ENAMETOOLONG) std::fill(std::begin(loaded.filePath), std::end(loaded.filePath), 'a');
+  // The saved file, then (the file gone after the first) no file, and a
+  // path without its terminator: these name no file and leave the patch alone.
+  for (const auto& [result, error] :
+       {std::pair{LoadResult::Loaded, 0}, {LoadResult::CannotOpen, ENOENT}, {LoadResult::CannotOpen, ENAMETOOLONG}}) {
+    SCOPED_TRACE(error);
+    if (error == ENAMETOOLONG) std::fill(std::begin(loaded.filePath), std::end(loaded.filePath), 'a');
     loaded.LoadPatch(&ownerWindow);
-    EXPECT_EQ(loaded.lastLoadResult, row.result);
-    EXPECT_EQ(loaded.lastLoadError, row.error);
+    EXPECT_EQ(std::pair(loaded.lastLoadResult, loaded.lastLoadError), std::pair(result, error));
     const std::string text = SaveToText(loaded);
     EXPECT_EQ(text.substr(text.find("{{{PATCH")), written.substr(written.find("{{{PATCH")));
     std::remove(path.c_str());
@@ -101,26 +90,20 @@ TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
 TEST_F(PatchRoundTripTest, OpenChosenFileSaysWhetherTheFileOpened) {
   const TemporaryFolder folder;
   const std::string before = folder.path + "/before.pch", chosen = folder.path + "/chosen.pch";
-  const struct {
-    const char* name;
-    const char* text;  // nullptr: no such file
-    int32_t result;
-    std::string boundTo;
-  } rows[] = {
-      {.name = "a patch", .text = "FILETYPE PCH\n", .result = 1, .boundTo = chosen},
-      {.name = "a load error", .text = "PATCHSIZE 99,24\n", .result = 0, .boundTo = ""},
-      {.name = "no such file", .text = nullptr, .result = 0, .boundTo = before},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  // A patch, a load error and no such file: what OpenChosenFile returns and the file then bound.
+  for (const auto& [text, result, boundTo] :
+       {std::tuple<const char*, int32_t, std::string>{"FILETYPE PCH\n", 1, chosen},
+        {"PATCHSIZE 99,24\n", 0, ""},
+        {nullptr, 0, before}}) {
+    SCOPED_TRACE(boundTo);
     std::remove(chosen.c_str());
-    if (row.text != nullptr) std::ofstream(chosen) << row.text;
+    if (text != nullptr) std::ofstream(chosen) << text;
     PatchArea area;
     SetPath(area, before);
     const FileBinding binding = area.Binding();
     SetPath(area, chosen);
-    EXPECT_EQ(area.OpenChosenFile(&ownerWindow, binding), row.result);
-    EXPECT_EQ(std::string(area.filePath), row.boundTo);
+    EXPECT_EQ(area.OpenChosenFile(&ownerWindow, binding), result);
+    EXPECT_EQ(std::string(area.filePath), boundTo);
   }
 }
 

@@ -19,94 +19,55 @@ Values Words(const BlockModule& m, int32_t first, int32_t count, int32_t base = 
 }
 Values Controllers(const BlockModule& m) { return Words(m, kController, kControllerCount); }
 Values InputOffsets(const BlockModule& m) { return Words(m, kInput, kInputCount, m.dspBlock); }
+// A module's type and mode, and the opcode and range shift in its block.
+Values Header(const BlockModule& m) {
+  return {m.type, m.mode, Word(m.dspBlock + kOpcode), Word(m.dspBlock + kRangeShift)};
+}
 
 TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
   const BlockModule osc(kOSC), outsideTheCatalogue(36);
-  EXPECT_EQ(osc.mode, 256);
-  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 37);
-  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Header(osc), (Values{kOSC, 256, 37, 0}));
   EXPECT_EQ(Controllers(osc), (Values{22000, 0, 0, 32767, 0, 0}));
   EXPECT_EQ(InputOffsets(osc), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
   EXPECT_TRUE(Unwired(osc));
   EXPECT_TRUE(Unwired(outsideTheCatalogue));
-  EXPECT_EQ(outsideTheCatalogue.type, kNoModule);
-  EXPECT_EQ(outsideTheCatalogue.dspBlock, -1);
-  EXPECT_EQ(outsideTheCatalogue.posX, -1);
-  EXPECT_EQ(outsideTheCatalogue.posY, -1);
+  const BlockModule& none = outsideTheCatalogue;
+  EXPECT_EQ((Values{none.type, none.dspBlock, none.posX, none.posY}), (Values{kNoModule, -1, -1, -1}));
 }
 
-// Values outside 16 bits and indexes outside 0..5 are dropped; the word
-// after the controllers is never written.
+// The word after the controllers is never written.
 TEST_F(BlockModuleTest, ControllersKeepOnly16BitValuesAtTheirIndexes) {
-  const struct {
-    const char* name;
-    int32_t controller, value, read;
-  } rows[] = {
-      {.name = "above 16 bits", .controller = 2, .value = 32768, .read = 7},
-      {.name = "below 16 bits", .controller = 2, .value = -32769, .read = 7},
-      {.name = "lowest", .controller = 0, .value = -32768, .read = -32768},
-      {.name = "highest on the last", .controller = 5, .value = 32767, .read = 32767},
-      {.name = "index past the last", .controller = 6, .value = 1, .read = 0},
-      {.name = "negative index", .controller = -1, .value = 1, .read = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const TableRow& row : PatchTable("controller")) {
+    SCOPED_TRACE(row.Text("name"));
     BlockModule osc(kOSC);
-    osc.SetController(row.controller, 7);
-    osc.SetController(row.controller, row.value);
-    EXPECT_EQ(osc.GetController(row.controller), row.read);
+    osc.SetController(row.Int("controller"), 7);
+    osc.SetController(row.Int("controller"), row.Int("value"));
+    EXPECT_EQ(osc.GetController(row.Int("controller")), row.Int("read"));
     EXPECT_EQ(Word(osc.dspBlock + kController + kControllerCount), 0);
   }
 }
 
-// A refused OSC waveform keeps mode and opcode, but the range still follows the value.
 TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
   BlockModule osc(kOSC), flt(kFLT), vca(kVCA);
-  const struct {
-    const char* name;
-    BlockModule* module;
-    int32_t given, result, mode, opcode, range;
-  } rows[] = {
-      {.name = "OSC 5 low", .module = &osc, .given = 261, .result = 1, .mode = 261, .opcode = 42, .range = 0},
-      {.name = "OSC 5 high", .module = &osc, .given = 5, .result = 1, .mode = 5, .opcode = 42, .range = 8},
-      {.name = "OSC 6 low refused", .module = &osc, .given = 262, .result = 1, .mode = 5, .opcode = 42, .range = 0},
-      {.name = "OSC 6 refused", .module = &osc, .given = 6, .result = 1, .mode = 5, .opcode = 42, .range = 8},
-      {.name = "OSC negative", .module = &osc, .given = -1, .result = 1, .mode = 5, .opcode = 42, .range = 0},
-      {.name = "OSC 2", .module = &osc, .given = 2, .result = 1, .mode = 2, .opcode = 39, .range = 8},
-      {.name = "FLT 2", .module = &flt, .given = 2, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "FLT 3 refused", .module = &flt, .given = 3, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "FLT negative", .module = &flt, .given = -1, .result = 1, .mode = 2, .opcode = 45, .range = 0},
-      {.name = "VCA no modes", .module = &vca, .given = 1, .result = 0, .mode = 0, .opcode = 4, .range = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.module->SetMode(row.given), row.result);
-    EXPECT_EQ(row.module->mode, row.mode);
-    EXPECT_EQ(Word(row.module->dspBlock + kOpcode), row.opcode);
-    EXPECT_EQ(Word(row.module->dspBlock + kRangeShift), row.range);
+  for (const TableRow& row : PatchTable("mode")) {
+    SCOPED_TRACE(row.Text("name"));
+    BlockModule& module = row.Text("type") == "OSC" ? osc : row.Text("type") == "FLT" ? flt : vca;
+    EXPECT_EQ(module.SetMode(row.Int("given")), row.Int("result"));
+    EXPECT_EQ(module.mode, row.Int("mode"));
+    EXPECT_EQ(Word(module.dspBlock + kOpcode), row.Int("opcode"));
+    EXPECT_EQ(Word(module.dspBlock + kRangeShift), row.Int("range"));
   }
 }
 
 TEST_F(BlockModuleTest, ConnectRefusesWhatIsNoWire) {
   BlockModule source(kCNT), target(kOSC), blockless(kNoModule);
-  const struct {
-    const char* name;
-    BlockModule *from, *to;
-    int32_t output, input;
-  } rows[] = {
-      {.name = "output past the last", .from = &source, .to = &target, .output = 5, .input = 0},
-      {.name = "negative output", .from = &source, .to = &target, .output = -1, .input = 0},
-      {.name = "input past the last", .from = &source, .to = &target, .output = 0, .input = 5},
-      {.name = "negative input", .from = &source, .to = &target, .output = 0, .input = -1},
-      {.name = "no source", .from = nullptr, .to = &target, .output = 0, .input = 0},
-      {.name = "source without a block", .from = &blockless, .to = &target, .output = 0, .input = 0},
-      {.name = "target without a block", .from = &source, .to = &blockless, .output = 0, .input = 0},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const TableRow& row : PatchTable("nowire")) {
+    SCOPED_TRACE(row.Text("name"));
     messages.shown.clear();
-    EXPECT_EQ(row.to->ConnectInput(row.from, row.output, row.input), 0);
-    EXPECT_TRUE(Unwired(*row.to));
+    BlockModule* from = row.Text("from") == "CNT" ? &source : row.Text("from") == "none" ? nullptr : &blockless;
+    BlockModule& to = row.Text("to") == "OSC" ? target : blockless;
+    EXPECT_EQ(to.ConnectInput(from, row.Int("output"), row.Int("input")), 0);
+    EXPECT_TRUE(Unwired(to));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Internal Varnotek Error: ConnectInput(*,i,i) failure"});
   }
 }
@@ -120,9 +81,7 @@ TEST_F(BlockModuleTest, ConnectAndDisconnect) {
   EXPECT_EQ(Word(target.dspBlock + kInput), source.dspBlock + kOutput);
   EXPECT_EQ(target.inputSource[2], &source);
   EXPECT_EQ(target.inputSourceOutput[2], -1);
-  target.inputSourceOutput[2] = 4;
-  target.inputSourceX[2] = 4;
-  target.inputSourceY[2] = 4;
+  target.inputSourceOutput[2] = target.inputSourceX[2] = target.inputSourceY[2] = 4;
   EXPECT_EQ(target.DisConnectInput(2), 1);
   EXPECT_EQ(target.DisConnectInput(0), 1);
   EXPECT_TRUE(Unwired(target));
@@ -141,10 +100,7 @@ TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   const int32_t block = osc.dspBlock;
   osc.SetBlockType(kVCA);
   EXPECT_EQ(osc.dspBlock, block);
-  EXPECT_EQ(osc.type, kVCA);
-  EXPECT_EQ(osc.mode, 0);
-  EXPECT_EQ(Word(osc.dspBlock + kOpcode), 4);
-  EXPECT_EQ(Word(osc.dspBlock + kRangeShift), 0);
+  EXPECT_EQ(Header(osc), (Values{kVCA, 0, 4, 0}));
   EXPECT_EQ(Controllers(osc), Values(kControllerCount, 0));
   EXPECT_TRUE(Unwired(osc));
   EXPECT_EQ(RenderListHead.load(), block);
@@ -157,11 +113,9 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   const int32_t block = dly.dspBlock;
   EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 2);
   dly.SetBlockType(kNoModule);
-  EXPECT_EQ(dly.type, kNoModule);
-  EXPECT_EQ(dly.dspBlock, -1);
-  EXPECT_EQ(delayBufInUse[0], 0);
-  EXPECT_EQ(FreeListHead, block);
-  EXPECT_EQ(Word(block + kOpcode), 0);
+  // Type, block, delay buffer in use, the free list's head and the block's opcode.
+  EXPECT_EQ((Values{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode)}),
+            (Values{kNoModule, -1, 0, block, 0}));
   EXPECT_TRUE(Unwired(dly));
   for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
@@ -175,9 +129,7 @@ TEST_F(BlockModuleTest, PoolBuffersAreNeverShared) {
   EXPECT_EQ(Word(d.dspBlock + kBufferNumber), 3);
   b.SetBlockType(kDLY);  // finds its own buffer free again
   drum.SetBlockType(kDRM);
-  EXPECT_EQ(b.type, kDLY);
-  EXPECT_EQ(drum.type, kDRM);
-  EXPECT_EQ(Word(b.dspBlock + kBufferNumber), 1);
+  EXPECT_EQ((Values{b.type, drum.type, Word(b.dspBlock + kBufferNumber)}), (Values{kDLY, kDRM, 1}));
   // A fifth delay or flanger and a second drum player are refused.
   BlockModule osc(kOSC), fla(kFLA), drum2(kDRM);
   osc.SetBlockType(kDLY);

@@ -1,5 +1,12 @@
 #include "PatchTestSupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
+
+#include "dsp/Pools.h"
+
 int32_t CountModules(const PatchArea& area) {
   int32_t count = 0;
   for (int32_t row = 0; row < kGridRows; ++row)
@@ -28,4 +35,45 @@ bool Unwired(const BlockModule& m) {
     if (recorded || wired) return false;
   }
   return true;
+}
+
+int32_t Apply(PatchArea& area, const std::string& step) {
+  std::string op, rest;
+  std::istringstream words(step);
+  words >> op;
+  std::getline(words, rest);
+  std::replace(rest.begin(), rest.end(), ',', ' ');
+  std::istringstream in(rest);
+  std::vector<int32_t> n;
+  ModuleType type = kNoModule;
+  for (std::string word; in >> word;)
+    if (std::isalpha(static_cast<unsigned char>(word[0])) != 0) type = TypeOfName(word);
+    else n.push_back(std::stoi(word));
+  const size_t given = n.size();
+  n.resize(6);
+  const std::map<std::string, int32_t (PatchArea::*)()> arrows = {{"Left", &PatchArea::CursorLeft},
+                                                                  {"Right", &PatchArea::CursorRight},
+                                                                  {"Up", &PatchArea::CursorUp},
+                                                                  {"Down", &PatchArea::CursorDown}};
+  int32_t moved = 0;
+  if (arrows.count(op) != 0)
+    for (int32_t k = 0; k < n[0]; ++k) moved += (area.*arrows.at(op))();
+  if (op == "Select") return area.Select(n[0], n[1]);
+  if (op == "Set") return area.SetModuleAt(n[0], n[1], type);
+  if (op == "Wire") return Connect(area, {n[0], n[1]}, n[2], {n[3], n[4]}, n[5]), 0;
+  if (op == "Move") return area.MoveSelected(n[0], n[1]);
+  if (op == "Replace") return area.ReplaceSelected(type);
+  if (op == "Begin") return area.BeginConnection(n[0]);
+  if (op == "Complete") return area.CompleteConnection(n[0]);
+  if (op == "Disconnect") return area.DisconnectSelectedInput(n[0]);
+  if (op == "IsWired") return area.IsSelectedInputConnected(n[0]);
+  if (op == "SetMode") return area.SetSelectedMode(n[0]);
+  if (op == "Mode") return area.GetSelectedMode();
+  if (op == "Type") return area.GetSelectedType();
+  if (op == "Controller" && given == 1) return area.GetSelectedController(n[0]);
+  if (op == "Controller") return area.SetSelectedController(n[0], n[1]), 0;
+  if (op == "Step") return DspMemory.Store(area.SelectedModule()->dspBlock + BlockWord::kStep + n[0], n[1]), 0;
+  if (op == "Drum") return SetDrumByte(DrumByteOffset(0, 0, n[0], n[1]), 1), 0;
+  EXPECT_NE(arrows.count(op), 0u) << "no edit " << step;
+  return moved;
 }

@@ -7,6 +7,7 @@
 
 #include "dsp/DspTestSupport.h"
 #include "patch/PatchArea.h"
+#include "support/TableFile.h"
 
 using namespace ModuleTypeId;
 using namespace BlockWord;
@@ -29,6 +30,16 @@ inline Cell CursorOf(const PatchArea& area) { return {area.CursorX(), area.Curso
 // it: through the selection.
 void Connect(PatchArea& area, Cell from, int32_t output, Cell to, int32_t input);
 
+// One edit as a table names it, and what it returns (0 for what returns
+// nothing). An arrow key pressed so many times, giving how often the cursor
+// moved: "Right 40"; on the grid: "Select 4,4", "Set 20,10 VCA" (xxx deletes),
+// "Wire 0,0,4 12,0,2" (cell and output to cell and input); on the selected
+// module: "Move 7,8", "Replace OSC", "Begin 4" (an output), "Complete 2",
+// "Disconnect 2" and "IsWired 2" (an input), "SetMode 2", "Mode", "Type",
+// "Controller 3" (get), "Controller 3,5" (set), "Step 3,9" (a sequencer
+// step); "Drum 2,5" (a step of the first drum bank's track).
+int32_t Apply(PatchArea& area, const std::string& step);
+
 // Every input of the module unwired, recorded as such, and reading its type's default.
 bool Unwired(const BlockModule& module);
 
@@ -37,3 +48,14 @@ class PatchModelTest : public ::testing::Test {
   void SetUp() override { ResetEngine(); }
   MessageCapture messages;
 };
+
+#ifdef VARNOTEK_PATCH_TABLES
+// The rows of one table of patch-tables.txt.
+inline std::vector<TableRow> PatchTable(const std::string& table) {
+  std::vector<TableRow> rows;
+  for (const TableRow& row : ReadTable(VARNOTEK_PATCH_TABLES))
+    if (row.Text("table") == table) rows.push_back(row);
+  EXPECT_FALSE(rows.empty()) << "no table " << table;
+  return rows;
+}
+#endif
