@@ -16,21 +16,9 @@ QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
-window_named() { found=$(find_window "$1"); [ -n "$found" ]; }
-wait_for() {  # SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ "$SECONDS" -lt "$deadline" ] || return 1; sleep 0.1; done
-}
-main_window_shown() {
-  found=""
-  kill -0 "$pid" 2>/dev/null || return 0
-  box=$(find_window '^Error$')  # no sound device here
-  if [ -n "$box" ]; then xdotool windowfocus --sync "$box" key Return; sleep 0.3; fi
-  window_named '^Varnotek 1\.01 - www\.varnotek\.org - new patch$'
-}
+. "$(dirname "$0")/x-session.sh"
 window=""
-wait_for 60 main_window_shown && window=$found
+wait_for 60 main_window_shown '^Varnotek 1\.01 - www\.varnotek\.org - new patch$' && window=$found
 if [ -z "$window" ] && grep -q "cannot open the display" "$work/log"; then echo "editing keys test: display lost" >&2; exit 75; fi
 [ -n "$window" ] || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$window")"

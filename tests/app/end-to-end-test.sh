@@ -26,23 +26,9 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Without a sound device a box named "Error" says so before the main window.
-# Waits are bounded in seconds, not in tries: on a loaded machine each try
-# (an xdotool search) can take a good part of a second.
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
-window_named() { found=$(find_window "$1"); [ -n "$found" ]; }
-wait_for() {  # SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ "$SECONDS" -lt "$deadline" ] || return 1; sleep 0.1; done
-}
-main_window_shown() {
-  found=""
-  kill -0 "$pid" 2>/dev/null || return 0  # ended: nothing more to wait for
-  box=$(find_window '^Error$')
-  if [ -n "$box" ]; then xdotool windowfocus --sync "$box" key Return; sleep 0.3; fi
-  window_named '^Varnotek 1\.01 - www\.varnotek\.org - drums\.pch$'
-}
+. "$(dirname "$0")/x-session.sh"
 window=""
-wait_for 60 main_window_shown && window=$found
+wait_for 60 main_window_shown '^Varnotek 1\.01 - www\.varnotek\.org - drums\.pch$' && window=$found
 # The display may vanish under us (see on-xvfb.sh): that is no fault of the program.
 if [ -z "$window" ] && grep -q "cannot open the display" "$work/log"; then echo "end-to-end test: display lost" >&2; exit 75; fi
 [ -n "$window" ] || fail "no main window titled with the patch's name"
