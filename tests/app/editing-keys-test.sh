@@ -12,18 +12,8 @@ program=$2
 work=$(mktemp -d)
 fail() { echo "editing keys test: $*" >&2; [ -s "$work/log" ] && sed "s/^/  program: /" "$work/log" >&2; exit 1; }
 
-QT_QPA_PLATFORM=xcb "$program" >"$work/log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 . "$(dirname "$0")/x-session.sh"
-window=""
-wait_for 60 main_window_shown '^Varnotek 1\.01 - www\.varnotek\.org - new patch$' && window=$found
-if [ -z "$window" ] && grep -q "cannot open the display" "$work/log"; then echo "editing keys test: display lost" >&2; exit 75; fi
-[ -n "$window" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-top=$((Y + HEIGHT - 554))
-left=$X
+start_editor "editing keys test" "new patch"
 click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
 keys() { xdotool windowfocus --sync "$window" key --delay 60 "$@"; sleep 0.2; }
 module_button() { click $((left + 676)) $((top + 24 + 32 * $1)); }  # type 1..11 in the first column

@@ -21,20 +21,9 @@ QT_QPA_PLATFORM=xcb "$program" "$work/drums.pch" "$work/drums.pch" 2>"$work/usag
 if grep -q "cannot open the display" "$work/usage"; then echo "end-to-end test: display lost" >&2; exit 75; fi
 [ "$status" -eq 2 ] && grep -qx 'Usage: varnotek \[PATCH.pch\]' "$work/usage" || fail "two patches: status $status, $(cat "$work/usage")"
 
-QT_QPA_PLATFORM=xcb "$program" "$work/drums.pch" >"$work/log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 # Without a sound device a box named "Error" says so before the main window.
 . "$(dirname "$0")/x-session.sh"
-window=""
-wait_for 60 main_window_shown '^Varnotek 1\.01 - www\.varnotek\.org - drums\.pch$' && window=$found
-# The display may vanish under us (see on-xvfb.sh): that is no fault of the program.
-if [ -z "$window" ] && grep -q "cannot open the display" "$work/log"; then echo "end-to-end test: display lost" >&2; exit 75; fi
-[ -n "$window" ] || fail "no main window titled with the patch's name"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-top=$((Y + HEIGHT - 554))  # the client area, 554 high, starts below the menu bar
-left=$X
+start_editor "end-to-end test" "drums\.pch" "$work/drums.pch"
 xdotool windowfocus --sync "$window"
 click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
 
