@@ -28,13 +28,27 @@ constexpr char kKeysAndMouse[] =
     "  Edit / Show           the steps of a SEQ, the pattern of a DRM\n"
     "  Controller bars       the selected module's controllers; the value is shown beside each\n";
 
-// "Frequency, DEPTH, PW" for one group of a kind's labels.
+// The unit a controller's tip shows its value in, if any.
+const char* UnitName(ControllerUnit unit) {
+  switch (unit) {
+    case ControllerUnit::None: return nullptr;
+    case ControllerUnit::Pitch: return "Hz";
+    case ControllerUnit::EnvelopeTime:
+    case ControllerUnit::GlideTime:
+    case ControllerUnit::DelayTime: return "ms";
+    default: return "dB";
+  }
+}
+
+// "Frequency (Hz), DEPTH (dB), PW" for one group of a kind's labels.
 std::string Listed(ModuleType type, int32_t first, int32_t count) {
   std::string list;
   for (int32_t k = first; k < first + count; ++k) {
     const char* label = ModuleLabel(type, k);
     if (label == nullptr || label[0] == '\0') continue;
     list += (list.empty() ? "" : ", ") + std::string(label);
+    const char* unit = k < kControllerCount ? UnitName(kModuleKinds[type].units[k]) : nullptr;
+    if (unit != nullptr) list += std::string(" (") + unit + ")";
   }
   return list;
 }
@@ -45,8 +59,8 @@ void AppendKind(std::string& text, ModuleType type) {
   const int32_t shift = kind.valueShift;
   const std::string controllers = Listed(type, 0, kControllerCount);
   if (!controllers.empty())
-    text += "  Controllers: " + controllers + " (" + std::to_string(-32768 >> shift) + " .. " +
-            std::to_string(32767 >> shift) + ")\n";
+    text += "  Controllers (" + std::to_string(-32768 >> shift) + " .. " + std::to_string(32767 >> shift) +
+            "; a unit where the tip shows one): " + controllers + "\n";
   const std::string inputs = Listed(type, kControllerCount, kInputCount);
   if (!inputs.empty()) text += "  Inputs: " + inputs + "\n";
   const std::string outputs = Listed(type, kControllerCount + kInputCount, kOutputCount);
