@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "PatchTestSupport.h"
-#include "dsp/Pools.h"
-#include "patch/BlockModule.h"
 
 namespace {
 
@@ -131,11 +129,11 @@ TEST_F(BlockModuleTest, PoolBuffersAreNeverShared) {
   BlockModule osc(kOSC), fla(kFLA), drum2(kDRM);
   osc.SetBlockType(kDLY);
   EXPECT_EQ((Values{osc.type, fla.type, drum2.type, osc.dspBlock}), (Values{kNoModule, kNoModule, kNoModule, -1}));
-  const auto refusal = [](const std::string& pool) {
-    return "Internal Varnotek Error: No " + pool + " buffers available, SetBlockType assignment failed";
-  };
-  EXPECT_EQ(messages.Texts(),
-            (std::vector{refusal("Delay/Flanger"), refusal("DrumPattern"), refusal("Delay/Flanger")}));
+  const std::string delay =
+      "Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed";
+  const std::string drumPattern =
+      "Internal Varnotek Error: No DrumPattern buffers available, SetBlockType assignment failed";
+  EXPECT_EQ(messages.Texts(), (std::vector{delay, drumPattern, delay}));
 }
 
 std::vector<WindowHandle> destroyedWindows;

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "PatchTestSupport.h"
-#include "dsp/Pools.h"
 
 namespace {
 

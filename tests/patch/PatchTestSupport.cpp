@@ -5,8 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "dsp/Pools.h"
-
 int32_t CountModules(const PatchArea& area) {
   int32_t count = 0;
   for (int32_t row = 0; row < kGridRows; ++row)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/DspTestSupport.h"
+#include "dsp/Pools.h"
 #include "patch/PatchArea.h"
 #include "support/TableFile.h"
 
