@@ -51,9 +51,9 @@ TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
     SCOPED_TRACE(row.Text("name"));
     BlockModule& module = row.Text("type") == "OSC" ? osc : row.Text("type") == "FLT" ? flt : vca;
     EXPECT_EQ(module.SetMode(row.Int("given")), row.Int("result"));
-    EXPECT_EQ(module.mode, row.Int("mode"));
-    EXPECT_EQ(Word(module.dspBlock + kOpcode), row.Int("opcode"));
-    EXPECT_EQ(Word(module.dspBlock + kRangeShift), row.Int("range"));
+    // Mode, opcode and range shift.
+    EXPECT_EQ((std::vector<int64_t>{module.mode, Word(module.dspBlock + kOpcode), Word(module.dspBlock + kRangeShift)}),
+              (std::vector<int64_t>{row.Int("mode"), row.Int("opcode"), row.Int("range")}));
   }
 }
 
