@@ -2,14 +2,12 @@
 // fails leaves the old file as it was and says why; a read error leaves the
 // open patch alone.
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <optional>
 
 #include "PatchFileTestSupport.h"
 #include "file/ReplacementFile.h"
@@ -21,19 +19,6 @@ namespace fs = std::filesystem;
 using PatchFileFailureTest = PatchModelTest;
 
 constexpr char kOldText[] = "the user's earlier patch\n";
-
-// Files may hold only a few bytes while it lives, as on a full disk; writes
-// beyond the limit fail with EFBIG instead of raising SIGXFSZ.
-struct FullDisk {
-  FullDisk() {
-    getrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit tiny{64, before.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  }
-  ~FullDisk() { setrlimit(RLIMIT_FSIZE, &before); }
-  rlimit before{};
-};
 
 long Entries(const fs::path& folder) { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); }
 
@@ -59,11 +44,15 @@ TEST_F(PatchFileFailureTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     PatchArea area;
     area.SetModuleAt(0, 0, kOSC);
     SetPath(area, path.string());
-    {
-      std::optional<FullDisk> full;
-      if (row.Has("full")) full.emplace();
-      area.SavePatch(&ownerWindow);
-    }
+    // A full disk: files may hold only a few bytes during the save; writes
+    // beyond the limit fail with EFBIG instead of raising SIGXFSZ.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit during{row.Has("full") ? 64 : before.rlim_cur, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &during);
+    area.SavePatch(&ownerWindow);
+    setrlimit(RLIMIT_FSIZE, &before);
     if (!row.Has("reason")) {
       EXPECT_TRUE(messages.shown.empty());
       EXPECT_EQ(ReadWholeFile((row.Has("shows") ? folder / row.Text("shows") : path).string()), SaveToText(area));

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "../patch/PatchTestSupport.h"
-#include "dsp/Pools.h"
 #include "file/PatchFile.h"
 #include "support/TableFile.h"
 
@@ -28,10 +27,4 @@ inline LoadResult LoadText(PatchArea& area, const std::string& text) {
 
 inline void SetPath(PatchArea& area, const std::string& path) {
   std::snprintf(area.filePath, sizeof area.filePath, "%s", path.c_str());
-}
-
-inline bool DrumPatternIsClear() {
-  for (int32_t offset = 0; offset < kDrumBufferCount * kDrumBufferBytes; ++offset)
-    if (GetDrumByte(offset) != 0) return false;
-  return true;
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "PatchFileTestSupport.h"
-#include "dsp/DspMemory.h"
 
 namespace {
 
@@ -44,11 +43,13 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     EXPECT_EQ(shown, ReadWholeFile(out.string()));
     EXPECT_EQ(result == LoadResult::LoadError, shown.starts_with("! Load-Error: "));
     if (result != LoadResult::LoadError) continue;
-    // Messages, modules, free blocks, pool buffers, drum steps, cursor and wire source.
+    int32_t drumBytesSet = 0;
+    for (int32_t at = 0; at < kDrumBufferCount * kDrumBufferBytes; ++at) drumBytesSet += GetDrumByte(at) != 0;
+    // Messages, modules, free blocks, pool buffers, drum bytes set, cursor and wire source.
     EXPECT_EQ((Values{static_cast<int32_t>(messages.shown.size()), CountModules(area), CountFreeBlocks(),
-                      DelayBufAvailable() && DRMBufferAvailable(), delayBufInUse[0], DrumPatternIsClear(),
-                      area.CursorX(), area.CursorY(), area.ConnectSourceOutput()}),
-              (Values{1, 0, kDspBlockCount, true, 0, true, 0, 0, -1}));
+                      DelayBufAvailable() && DRMBufferAvailable(), delayBufInUse[0], drumBytesSet, area.CursorX(),
+                      area.CursorY(), area.ConnectSourceOutput()}),
+              (Values{1, 0, kDspBlockCount, true, 0, 0, 0, 0, -1}));
   }
   EXPECT_GE(fixtures, 61);
 }

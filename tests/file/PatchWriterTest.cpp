@@ -2,13 +2,10 @@
 // which edits count as changes. Drum banks and reading are in the fixtures.
 
 #include "PatchFileTestSupport.h"
-#include "dsp/DspMemory.h"
-#include "dsp/Pools.h"
 
 namespace {
 
 const int32_t kExampleSteps[kSequencerSteps] = {0, 4096, 8192, 4096, 0, 4096, 8192, 4096, 0, 0, 0, 0, 0, 0, 0, 0};
-const std::string kExample = ReadWholeFile(std::string(VARNOTEK_PATCH_FIXTURES) + "/example.pch");
 
 using PatchWriterTest = PatchModelTest;
 
@@ -18,7 +15,7 @@ TEST_F(PatchWriterTest, ExamplePatchBuiltByHandIsWrittenExactly) {
   for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Set 8,0 SEQ", "Wire 0,0,0 4,0,1"}) Apply(area, step);
   for (int32_t s = 0; s < kSequencerSteps; ++s)
     DspMemory.Store(area.ModuleAt(8, 0)->dspBlock + kStep + s, kExampleSteps[s]);
-  EXPECT_EQ(SaveToText(area), kExample);
+  EXPECT_EQ(SaveToText(area), ReadWholeFile(std::string(VARNOTEK_PATCH_FIXTURES) + "/example.pch"));
 }
 
 TEST_F(PatchWriterTest, WiresNameTheSourcesWhereTheyStandNow) {
@@ -55,9 +52,7 @@ TEST_F(PatchWriterTest, EveryEditOfWhatSaveWritesChangesThePatch) {
     area.MarkUnchanged();
     area.Select(row.Ints("selected")[0], row.Ints("selected")[1]);
     if (row.Has("edit")) Apply(area, row.Text("edit"));
-    area.Select(0, 0);
-    area.BeginConnection(0);
-    area.CursorDown();
+    for (const char* step : {"Select 0,0", "Begin 0", "Down 1"}) Apply(area, step);
     EXPECT_EQ(area.IsChanged(), row.Has("edit"));
   }
 }

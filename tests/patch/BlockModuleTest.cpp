@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "PatchTestSupport.h"
-#include "dsp/Pools.h"
-#include "patch/BlockModule.h"
 
 namespace {
 
@@ -29,10 +27,10 @@ TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
   EXPECT_EQ(Header(osc), (Values{kOSC, 256, 37, 0}));
   EXPECT_EQ(Controllers(osc), (Values{22000, 0, 0, 32767, 0, 0}));
   EXPECT_EQ(InputOffsets(osc), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
-  EXPECT_TRUE(Unwired(osc));
-  EXPECT_TRUE(Unwired(outsideTheCatalogue));
-  const BlockModule& none = outsideTheCatalogue;
-  EXPECT_EQ((Values{none.type, none.dspBlock, none.posX, none.posY}), (Values{kNoModule, -1, -1, -1}));
+  EXPECT_EQ(std::pair(Unwired(osc), Unwired(outsideTheCatalogue)), std::pair(true, true));
+  EXPECT_EQ((Values{outsideTheCatalogue.type, outsideTheCatalogue.dspBlock, outsideTheCatalogue.posX,
+                    outsideTheCatalogue.posY}),
+            (Values{kNoModule, -1, -1, -1}));
 }
 
 // The word after the controllers is never written.
@@ -53,9 +51,9 @@ TEST_F(BlockModuleTest, ModeSetsWaveformRangeAndFilter) {
     SCOPED_TRACE(row.Text("name"));
     BlockModule& module = row.Text("type") == "OSC" ? osc : row.Text("type") == "FLT" ? flt : vca;
     EXPECT_EQ(module.SetMode(row.Int("given")), row.Int("result"));
-    EXPECT_EQ(module.mode, row.Int("mode"));
-    EXPECT_EQ(Word(module.dspBlock + kOpcode), row.Int("opcode"));
-    EXPECT_EQ(Word(module.dspBlock + kRangeShift), row.Int("range"));
+    // Mode, opcode and range shift.
+    EXPECT_EQ((std::vector<int64_t>{module.mode, Word(module.dspBlock + kOpcode), Word(module.dspBlock + kRangeShift)}),
+              (std::vector<int64_t>{row.Int("mode"), row.Int("opcode"), row.Int("range")}));
   }
 }
 
@@ -75,15 +73,14 @@ TEST_F(BlockModuleTest, ConnectRefusesWhatIsNoWire) {
 // The recorded source cell and output are the caller's business; disconnecting clears them.
 TEST_F(BlockModuleTest, ConnectAndDisconnect) {
   BlockModule source(kCNT), target(kOSC);
-  EXPECT_EQ(target.ConnectInput(&source, 4, 2), 1);
-  EXPECT_EQ(target.ConnectInput(&source, 0, 0), 1);
-  EXPECT_EQ(Word(target.dspBlock + kInput + 2), source.dspBlock + kOutput + 4);
-  EXPECT_EQ(Word(target.dspBlock + kInput), source.dspBlock + kOutput);
-  EXPECT_EQ(target.inputSource[2], &source);
-  EXPECT_EQ(target.inputSourceOutput[2], -1);
+  // Braced lists run left to right: output 4 to input 2 first, then output 0 to input 0.
+  EXPECT_EQ((Values{target.ConnectInput(&source, 4, 2), target.ConnectInput(&source, 0, 0)}), (Values{1, 1}));
+  // Where inputs 0 and 2 read, then the module and output recorded for input 2.
+  EXPECT_EQ((Values{Word(target.dspBlock + kInput), Word(target.dspBlock + kInput + 2)}),
+            (Values{source.dspBlock + kOutput, source.dspBlock + kOutput + 4}));
+  EXPECT_EQ(std::pair(target.inputSource[2], target.inputSourceOutput[2]), std::pair(&source, -1));
   target.inputSourceOutput[2] = target.inputSourceX[2] = target.inputSourceY[2] = 4;
-  EXPECT_EQ(target.DisConnectInput(2), 1);
-  EXPECT_EQ(target.DisConnectInput(0), 1);
+  EXPECT_EQ((Values{target.DisConnectInput(2), target.DisConnectInput(0)}), (Values{1, 1}));
   EXPECT_TRUE(Unwired(target));
   EXPECT_TRUE(messages.shown.empty());
   for (const int32_t input : {5, -1}) {
@@ -99,11 +96,10 @@ TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   osc.SetMode(5);
   const int32_t block = osc.dspBlock;
   osc.SetBlockType(kVCA);
-  EXPECT_EQ(osc.dspBlock, block);
+  EXPECT_EQ((Values{osc.dspBlock, RenderListHead.load()}), (Values{block, block}));
   EXPECT_EQ(Header(osc), (Values{kVCA, 0, 4, 0}));
   EXPECT_EQ(Controllers(osc), Values(kControllerCount, 0));
   EXPECT_TRUE(Unwired(osc));
-  EXPECT_EQ(RenderListHead.load(), block);
 }
 
 TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
@@ -119,8 +115,7 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   EXPECT_TRUE(Unwired(dly));
   for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
-  EXPECT_EQ(drumBufInUse, 0);
-  EXPECT_EQ(RenderListHead.load(), source.dspBlock);
+  EXPECT_EQ((Values{drumBufInUse, RenderListHead.load()}), (Values{0, source.dspBlock}));
 }
 
 // One flanger is made by its name, so that the number behind kFLA is checked too.
@@ -133,13 +128,12 @@ TEST_F(BlockModuleTest, PoolBuffersAreNeverShared) {
   // A fifth delay or flanger and a second drum player are refused.
   BlockModule osc(kOSC), fla(kFLA), drum2(kDRM);
   osc.SetBlockType(kDLY);
-  for (const BlockModule* refused : {&osc, &fla, &drum2}) EXPECT_EQ(refused->type, kNoModule);
-  EXPECT_EQ(osc.dspBlock, -1);
-  const auto refusal = [](const std::string& pool) {
-    return "Internal Varnotek Error: No " + pool + " buffers available, SetBlockType assignment failed";
-  };
-  EXPECT_EQ(messages.Texts(),
-            (std::vector{refusal("Delay/Flanger"), refusal("DrumPattern"), refusal("Delay/Flanger")}));
+  EXPECT_EQ((Values{osc.type, fla.type, drum2.type, osc.dspBlock}), (Values{kNoModule, kNoModule, kNoModule, -1}));
+  const std::string delay =
+      "Internal Varnotek Error: No Delay/Flanger buffers available, SetBlockType assignment failed";
+  const std::string drumPattern =
+      "Internal Varnotek Error: No DrumPattern buffers available, SetBlockType assignment failed";
+  EXPECT_EQ(messages.Texts(), (std::vector{delay, drumPattern, delay}));
 }
 
 std::vector<WindowHandle> destroyedWindows;
@@ -158,15 +152,14 @@ TEST_F(BlockModuleTest, OnlyPatternModulesOpenOneEditWindowClosedOnRetype) {
     module.OpenEditWindow(&parent);
     EXPECT_EQ(module.editWindow != nullptr, type == kSEQ || type == kDRM) << type;
   }
-  destroyedWindows.clear();
-  openedWindows = 0;
   messages.shown.clear();
+  // The two windows of the loop went with their modules; these open windows 2 and 3.
   BlockModule seq(kSEQ), drm(kDRM), osc(kOSC);
   for (BlockModule* m : {&seq, &seq, &drm, &osc}) m->OpenEditWindow(&parent);
   seq.SetBlockType(kVCA);
-  EXPECT_EQ(seq.editWindow, nullptr);
-  EXPECT_EQ(drm.editWindow, &fakeWindows[1]);
-  EXPECT_EQ(destroyedWindows, std::vector<WindowHandle>{&fakeWindows[0]});
+  EXPECT_EQ(std::pair(seq.editWindow, drm.editWindow),
+            (std::pair<WindowHandle, WindowHandle>(nullptr, &fakeWindows[3])));
+  EXPECT_EQ(destroyedWindows, (std::vector<WindowHandle>{&fakeWindows[0], &fakeWindows[1], &fakeWindows[2]}));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"VARNOTEK: InternalError in BlockModule::OpenEditWindow()"});
   EXPECT_EQ(messages.shown[0].owner, &parent);
   destroyWindowHandler = nullptr;

@@ -15,10 +15,8 @@ TEST(ModuleCatalogue, PanelOffersLabelledElements) {
       EXPECT_EQ(OutputExists(TypeOfName(row.Text("name")), o),
                 o >= 0 && o < kOutputCount && row.Text("outputs")[o] == '1')
           << row.Text("name") << o;
-  for (int32_t i = 0; i < kInputCount; ++i) {
-    EXPECT_EQ(InputOffered(kMIX, i), i < 4) << i;
-    EXPECT_EQ(InputOffered(kADD, i), i < 4) << i;
-  }
+  for (int32_t i = 0; i < kInputCount; ++i)
+    EXPECT_EQ(std::pair(InputOffered(kMIX, i), InputOffered(kADD, i)), std::pair(i < 4, i < 4)) << i;
   for (const TableRow& row : PatchTable("offered")) {
     SCOPED_TRACE(row.Text("name"));
     EXPECT_EQ(ControllerOffered(TypeOfName(row.Text("type")), row.Int("controller"), false), row.Int("unwired") == 1);
@@ -31,9 +29,8 @@ TEST(ModuleCatalogue, DefaultSourcesAndControllers) {
   for (ModuleType type = 0; type < kModuleTypeCount; ++type)
     for (int32_t i = 0; i < kInputCount; ++i)
       EXPECT_TRUE(DefaultInputSource(type, i) == kZeroSlotSource || DefaultInputSource(type, i) == i + 1) << type << i;
-  EXPECT_EQ(DefaultInputSource(kADD, 3), 4);
-  EXPECT_EQ(DefaultInputSource(25, 1), 2);
-  EXPECT_EQ(DefaultInputSource(26, 0), 1);
+  EXPECT_EQ((Values{DefaultInputSource(kADD, 3), DefaultInputSource(25, 1), DefaultInputSource(26, 0)}),
+            (Values{4, 2, 1}));
   for (const TableRow& row : PatchTable("default"))
     EXPECT_EQ(DefaultController(TypeOfName(row.Text("type")), row.Int("controller")), row.Int("value"))
         << row.Text("name");

@@ -5,59 +5,50 @@
 #include <tuple>
 
 #include "PatchTestSupport.h"
-#include "dsp/Pools.h"
 
 namespace {
 
 using PatchAreaTest = PatchModelTest;
+using Modules = std::vector<const BlockModule*>;
 
-// Each step of the table: the result it must give and the cursor after it.
-void Press(PatchArea& area, const std::string& table) {
-  for (const TableRow& step : PatchTable(table)) {
-    SCOPED_TRACE(step.Text("name"));
-    EXPECT_EQ(Apply(area, step.Text("name")), step.Int("result"));
-    EXPECT_EQ(step.Ints("cursor"), (std::vector<int64_t>{area.CursorX(), area.CursorY()}));
-  }
-}
-
-// The cell and output of the wire source the user chose; none is (-1, -1) -1.
-void ExpectWireSource(const PatchArea& area, Cell cell, int32_t output) {
-  EXPECT_EQ((Cell{area.ConnectSourceX(), area.ConnectSourceY()}), cell);
-  EXPECT_EQ(area.ConnectSourceOutput(), output);
+// Each step of the tables in turn: the result it must give and the cursor after it.
+void Press(PatchArea& area, std::initializer_list<const char*> tables) {
+  for (const char* table : tables)
+    for (const TableRow& step : PatchTable(table)) {
+      SCOPED_TRACE(step.Text("name"));
+      EXPECT_EQ(Apply(area, step.Text("name")), step.Int("result"));
+      EXPECT_EQ(step.Ints("cursor"), (std::vector<int64_t>{area.CursorX(), area.CursorY()}));
+    }
 }
 
 TEST_F(PatchAreaTest, TitleCursorSelectAndMove) {
   PatchArea area;
   EXPECT_STREQ(area.title, "Varnotek 1.01 - www.varnotek.org - new patch");
   EXPECT_EQ(std::string(area.fileTitle) + area.filePath, "");
-  ExpectWireSource(area, {-1, -1}, -1);
+  EXPECT_EQ(WireSource(area), (Values{-1, -1, -1}));
   const std::string name(600, 'n');
   area.SetTitle(name.c_str());
   EXPECT_EQ(std::string(area.title), (kTitlePrefix + name).substr(0, 255));
-  Press(area, "grid");
-  Press(area, "around");
-  Press(area, "moves");
+  Press(area, {"grid", "around", "moves"});
   const BlockModule* vca = area.ModuleAt(7, 8);
   ASSERT_NE(vca, nullptr);
-  EXPECT_EQ((Values{vca->posX, vca->posY, vca->type}), (Values{7, 8, kVCA}));
-  EXPECT_EQ(CountModules(area), 2);
-  EXPECT_EQ(area.ModuleCovering(9, 10), vca);
-  EXPECT_EQ(area.ModuleAt(11, 11), nullptr);
-  EXPECT_EQ(area.ModuleCovering(13, 13), nullptr);
+  EXPECT_EQ((Values{vca->posX, vca->posY, vca->type, CountModules(area)}), (Values{7, 8, kVCA, 2}));
+  // What covers 9,10, is anchored at 11,11 and covers 13,13.
+  EXPECT_EQ((Modules{area.ModuleCovering(9, 10), area.ModuleAt(11, 11), area.ModuleCovering(13, 13)}),
+            (Modules{vca, nullptr, nullptr}));
 }
 
 TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
   PatchArea area;
-  Press(area, "begin");
-  ExpectWireSource(area, {1, 5}, 4);
-  Press(area, "complete");
+  Press(area, {"begin"});
+  EXPECT_EQ(WireSource(area), (Values{1, 5, 4}));
+  // The other delegates to the selected module refuse without one, and leave the wire alone.
+  Press(area, {"complete", "delegates"});
   const BlockModule *osc = area.ModuleAt(1, 5), *out = area.ModuleAt(4, 0);
   EXPECT_EQ(Word(out->dspBlock + kInput + 2), osc->dspBlock + kOutput + 4);
   EXPECT_EQ((Values{out->inputSourceX[2], out->inputSourceY[2], out->inputSourceOutput[2]}), (Values{1, 5, 4}));
   EXPECT_EQ(out->inputSource[2], osc);
   EXPECT_EQ(Word(out->dspBlock + kInput), out->dspBlock + kZeroSlot);
-  // The other delegates to the selected module refuse without one.
-  Press(area, "delegates");
 }
 
 TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
@@ -72,16 +63,16 @@ TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
   EXPECT_EQ((Values{vca->type, vca->dspBlock, area.GetSelectedType()}), (Values{kFLT, block, kFLT}));
   EXPECT_EQ(area.ModuleAt(4, 0), vca);
   EXPECT_TRUE(Unwired(*vca));
-  EXPECT_EQ(out->inputSource[4], nullptr);
-  EXPECT_EQ(out->inputSource[2], osc);  // a wire from elsewhere stays
+  // What fed inputs 4 and 2 of the OUT: the wire from elsewhere stays.
+  EXPECT_EQ((Modules{out->inputSource[4], out->inputSource[2]}), (Modules{nullptr, osc}));
   // Deleting the chosen wire source forgets it, and no input keeps a wire from it.
-  Connect(area, {4, 0}, 0, {8, 0}, 0);
+  ASSERT_EQ(Apply(area, "Wire 4,0,0 8,0,0"), 1);
   area.Select(4, 0);
   EXPECT_EQ(area.ReplaceSelected(kNoModule), 1);
-  EXPECT_EQ(area.ModuleCovering(6, 2), nullptr);
-  ExpectWireSource(area, {-1, -1}, -1);
-  EXPECT_EQ(out->inputSource[0], nullptr);
-  EXPECT_EQ(out->inputSource[2], osc);
+  EXPECT_EQ(WireSource(area), (Values{-1, -1, -1}));
+  // What covers 6,2 now, and what feeds inputs 0 and 2 of the OUT.
+  EXPECT_EQ((Modules{area.ModuleCovering(6, 2), out->inputSource[0], out->inputSource[2]}),
+            (Modules{nullptr, nullptr, osc}));
   EXPECT_EQ(area.SetModuleAt(0, 0, kNoModule), 1);
   EXPECT_TRUE(Unwired(*out));
 }
@@ -105,12 +96,12 @@ TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {
   area.Select(3, 3);
   area.BeginConnection(0);
   area.Clear();
-  // Modules, free blocks, the render list's head and pool buffers in use.
-  EXPECT_EQ((Values{CountModules(area), CountFreeBlocks(), RenderListHead.load(), delayBufInUse[0] + drumBufInUse}),
-            (Values{0, kDspBlockCount, -1, 0}));
+  // Modules, free blocks, the render list's head, pool buffers in use and the cursor.
+  EXPECT_EQ((Values{CountModules(area), CountFreeBlocks(), RenderListHead.load(), delayBufInUse[0] + drumBufInUse,
+                    area.CursorX(), area.CursorY()}),
+            (Values{0, kDspBlockCount, -1, 0, 0, 0}));
   EXPECT_EQ(area.ModuleCovering(2, 2), nullptr);
-  EXPECT_EQ(CursorOf(area), (Cell{0, 0}));
-  ExpectWireSource(area, {-1, -1}, -1);
+  EXPECT_EQ(WireSource(area), (Values{-1, -1, -1}));
 }
 
 }  // namespace

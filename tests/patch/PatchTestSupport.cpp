@@ -5,8 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "dsp/Pools.h"
-
 int32_t CountModules(const PatchArea& area) {
   int32_t count = 0;
   for (int32_t row = 0; row < kGridRows; ++row)
@@ -20,13 +18,6 @@ int32_t CountFreeBlocks() {
   return count;
 }
 
-void Connect(PatchArea& area, Cell from, int32_t output, Cell to, int32_t input) {
-  area.Select(from.column, from.row);
-  area.BeginConnection(output);
-  area.Select(to.column, to.row);
-  area.CompleteConnection(input);
-}
-
 bool Unwired(const BlockModule& m) {
   for (int32_t i = 0; i < kInputCount; ++i) {
     const bool recorded = m.inputSource[i] != nullptr || m.inputSourceOutput[i] != -1 || m.inputSourceX[i] != -1 ||
@@ -38,12 +29,10 @@ bool Unwired(const BlockModule& m) {
 }
 
 int32_t Apply(PatchArea& area, const std::string& step) {
-  std::string op, rest;
-  std::istringstream words(step);
-  words >> op;
-  std::getline(words, rest);
-  std::replace(rest.begin(), rest.end(), ',', ' ');
-  std::istringstream in(rest);
+  std::string op, words = step;
+  std::replace(words.begin(), words.end(), ',', ' ');
+  std::istringstream in(words);
+  in >> op;
   std::vector<int32_t> n;
   ModuleType type = kNoModule;
   for (std::string word; in >> word;)
@@ -60,7 +49,12 @@ int32_t Apply(PatchArea& area, const std::string& step) {
     for (int32_t k = 0; k < n[0]; ++k) moved += (area.*arrows.at(op))();
   if (op == "Select") return area.Select(n[0], n[1]);
   if (op == "Set") return area.SetModuleAt(n[0], n[1], type);
-  if (op == "Wire") return Connect(area, {n[0], n[1]}, n[2], {n[3], n[4]}, n[5]), 0;
+  if (op == "Wire") {
+    area.Select(n[0], n[1]);
+    area.BeginConnection(n[2]);
+    area.Select(n[3], n[4]);
+    return area.CompleteConnection(n[5]);
+  }
   if (op == "Move") return area.MoveSelected(n[0], n[1]);
   if (op == "Replace") return area.ReplaceSelected(type);
   if (op == "Begin") return area.BeginConnection(n[0]);

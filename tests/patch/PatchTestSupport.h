@@ -3,9 +3,8 @@
 // capture of the messages shown and counts over the grid and the free list.
 #pragma once
 
-#include <ostream>
-
 #include "dsp/DspTestSupport.h"
+#include "dsp/Pools.h"
 #include "patch/PatchArea.h"
 #include "support/TableFile.h"
 
@@ -19,21 +18,16 @@ inline int32_t Word(int32_t index) { return DspMemory.Load(index); }
 int32_t CountModules(const PatchArea& area);
 int32_t CountFreeBlocks();
 
-struct Cell {
-  int32_t column, row;
-  bool operator==(const Cell&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, Cell c) { return out << c.column << "," << c.row; }
-};
-inline Cell CursorOf(const PatchArea& area) { return {area.CursorX(), area.CursorY()}; }
-
-// An output of one module wired to an input of another, as the editor does
-// it: through the selection.
-void Connect(PatchArea& area, Cell from, int32_t output, Cell to, int32_t input);
+// The cell and output of the wire source the user chose; none is -1, -1, -1.
+inline Values WireSource(const PatchArea& a) {
+  return {a.ConnectSourceX(), a.ConnectSourceY(), a.ConnectSourceOutput()};
+}
 
 // One edit as a table names it, and what it returns (0 for what returns
-// nothing). An arrow key pressed so many times, giving how often the cursor
+// nothing; a wire gives what completing it does). An arrow key pressed so many times, giving how often the cursor
 // moved: "Right 40"; on the grid: "Select 4,4", "Set 20,10 VCA" (xxx deletes),
-// "Wire 0,0,4 12,0,2" (cell and output to cell and input); on the selected
+// "Wire 0,0,4 12,0,2" (cell and output to cell and input, wired as the editor
+// does it: through the selection); on the selected
 // module: "Move 7,8", "Replace OSC", "Begin 4" (an output), "Complete 2",
 // "Disconnect 2" and "IsWired 2" (an input), "SetMode 2", "Mode", "Type",
 // "Controller 3" (get), "Controller 3,5" (set), "Step 3,9" (a sequencer
@@ -52,9 +46,8 @@ class PatchModelTest : public ::testing::Test {
 #ifdef VARNOTEK_PATCH_TABLES
 // The rows of one table of patch-tables.txt.
 inline std::vector<TableRow> PatchTable(const std::string& table) {
-  std::vector<TableRow> rows;
-  for (const TableRow& row : ReadTable(VARNOTEK_PATCH_TABLES))
-    if (row.Text("table") == table) rows.push_back(row);
+  std::vector<TableRow> rows = ReadTable(VARNOTEK_PATCH_TABLES);
+  std::erase_if(rows, [&](const TableRow& row) { return row.Text("table") != table; });
   EXPECT_FALSE(rows.empty()) << "no table " << table;
   return rows;
 }
