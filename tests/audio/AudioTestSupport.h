@@ -1,6 +1,7 @@
 // What the audio tests share: the engine helpers of the DSP tests, a patch
 // built straight on DSP blocks and a wave-output device of the tests' own
 // that plays in order and notifies from a thread of its own.
+// The suites take the audio output and the clock from here.
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <thread>
 
 #include "audio/AudioOutput.h"
-#include "audio/WaveOutDevice.h"
 #include "dsp/DspTestSupport.h"
 #include "dsp/StepKinds.h"
 

@@ -3,12 +3,9 @@
 // each with the engine's write orders. Nothing may crash, and under
 // ThreadSanitizer nothing may race.
 
-#include <chrono>
 #include <random>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
-#include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
 
 namespace {

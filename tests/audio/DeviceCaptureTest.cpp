@@ -3,12 +3,10 @@
 // card and records every byte the stream plays.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
 #include "audio/DefaultDevice.h"
 #include "dsp/RenderBuffer.h"
 #include "patch/PatchArea.h"

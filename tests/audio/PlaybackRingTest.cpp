@@ -2,12 +2,10 @@
 // notifies from its own thread.
 
 #include <bit>
-#include <chrono>
 #include <cstdlib>
 #include <tuple>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
 #include "dsp/RenderBuffer.h"
 
 namespace {
