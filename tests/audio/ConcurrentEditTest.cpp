@@ -118,9 +118,8 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   // Every block went back: the free list holds all but the test patch's four.
   int32_t freeBlocks = 0;
   for (int32_t block = FreeListHead; block != kNone; block = DspMemory.Load(block + kNext)) ++freeBlocks;
-  EXPECT_EQ(freeBlocks, kDspBlockCount - 4);
+  EXPECT_EQ(std::tuple(freeBlocks, drumBufInUse), std::tuple(kDspBlockCount - 4, 0));
   for (int32_t buffer = 0; buffer < kDelayBufferCount; ++buffer) EXPECT_EQ(delayBufInUse[buffer], 0);
-  EXPECT_EQ(drumBufInUse, 0);
 }
 
 }  // namespace
