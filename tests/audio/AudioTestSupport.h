@@ -4,6 +4,7 @@
 // The suites take the audio output and the clock from here.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -58,12 +59,8 @@ class FakeWaveOut final : public WaveOutDevice {
     notify_->Post({kWaveOutOpen, 0, 0});
     return kWaveOk;
   }
-  uint32_t PrepareHeader(WaveHeader* h) override {
-    return Locked([&] { ++calls.prepare, h->flags |= kHeaderPrepared; });
-  }
-  uint32_t UnprepareHeader(WaveHeader* h) override {
-    return Locked([&] { ++calls.unprepare, h->flags &= ~kHeaderPrepared; });
-  }
+  uint32_t PrepareHeader(WaveHeader* h) override { return SetPrepared(h, true); }
+  uint32_t UnprepareHeader(WaveHeader* h) override { return SetPrepared(h, false); }
   uint32_t Write(WaveHeader* header) override {
     return Locked([&] {
       const auto* samples = reinterpret_cast<const int16_t*>(header->data);
@@ -76,7 +73,11 @@ class FakeWaveOut final : public WaveOutDevice {
     });
   }
   void Close() override {
-    Locked([&] { ++calls.close, stopping_ = true, queued_.clear(); });
+    Locked([&] {
+      ++calls.close;
+      stopping_ = true;
+      queued_.clear();
+    });
     if (player_.joinable()) player_.join();
   }
 
@@ -104,6 +105,13 @@ class FakeWaveOut final : public WaveOutDevice {
     changed_.notify_all();
     return kWaveOk;
   }
+  // Counts the call and sets or clears the header's prepared flag.
+  uint32_t SetPrepared(WaveHeader* h, bool prepared) {
+    return Locked([&] {
+      ++(prepared ? calls.prepare : calls.unprepare);
+      h->flags = prepared ? h->flags | kHeaderPrepared : h->flags & ~kHeaderPrepared;
+    });
+  }
   template <typename Value>
   Value Copy(const Value& value) {
     std::lock_guard lock(mutex_);
@@ -123,9 +131,7 @@ class FakeWaveOut final : public WaveOutDevice {
       // again. A Windows queue refuses for good once its thread has ended,
       // and Close then waits for this loop.
       while (!notify_->Post({kWaveOutDone, 0, reinterpret_cast<intptr_t>(header)})) {
-        lock.lock();
         if (stopping_) return;
-        lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       lock.lock();
@@ -139,7 +145,8 @@ class FakeWaveOut final : public WaveOutDevice {
   std::vector<Written> writes_;
   Calls calls;
   int32_t credits_ = 0;
-  bool stopping_ = false;
+  // Atomic: the retry in PlayLoop reads it without the lock.
+  std::atomic<bool> stopping_ = false;
   ThreadMessageQueue* notify_ = nullptr;
   std::thread player_;
 };
