@@ -3,12 +3,9 @@
 // each with the engine's write orders. Nothing may crash, and under
 // ThreadSanitizer nothing may race.
 
-#include <chrono>
 #include <random>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
-#include "dsp/DspMemory.h"
 #include "dsp/Pools.h"
 
 namespace {
@@ -33,7 +30,10 @@ struct Editor {
     LiveBlock& target = live_[Pick(static_cast<int32_t>(live_.size()))];
     if (action <= 3) return DspMemory.Store(target.block + kController + Pick(6), Value());
     if (action <= 5) return Wire(target);
-    if (action == 6) return Retype(target, Opcode());
+    if (action == 6) {
+      Retire(target);
+      return Build(target);
+    }
     if (action == 7 && live_.size() > 4) return Delete(static_cast<size_t>(&target - live_.data()));
     if (action == 8) SetDrumByte(DrumByteOffset(0, 0, Pick(4), Pick(64)), Pick(2));
   }
@@ -44,25 +44,29 @@ struct Editor {
 
   int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random_); }
   int32_t Value() { return std::uniform_int_distribution<int32_t>(-32768, 32767)(random_); }
-  int32_t Opcode() { return kOpcodes[Pick(static_cast<int32_t>(std::size(kOpcodes)))]; }
 
   // DLY and FLA own a delay buffer, DRM the drum buffer, reserved before the
   // opcode is written; with none left the block becomes a VCA.
   static bool TakesDelayBuffer(int32_t opcode) { return opcode == 32 || opcode == 33; }
-  void WriteBody(int32_t block, int32_t& opcode) {
-    const bool delay = TakesDelayBuffer(opcode);
-    if (delay || opcode == 17) {
+  // Gives the block a new opcode at random and writes it whole.
+  void Build(LiveBlock& entry) {
+    const int32_t block = entry.block;
+    entry.opcode = kOpcodes[Pick(static_cast<int32_t>(std::size(kOpcodes)))];
+    const bool delay = TakesDelayBuffer(entry.opcode);
+    if (delay || entry.opcode == 17) {
       if (delay ? DelayBufAvailable() : DRMBufferAvailable())
         DspMemory.Store(block + kBufferNumber, delay ? ReserveDelayBuf() : ReserveDRMBuffer());
-      else opcode = 4;
+      else entry.opcode = 4;
     }
     for (int32_t i = 0; i < kInputCount; ++i)
       DspMemory.Store(block + kInput + i, block + (Pick(2) ? i + 1 : kZeroSlot));
     for (int32_t c = 0; c < kControllerCount; ++c) DspMemory.Store(block + kController + c, Value());
     DspMemory.Store(block + kRangeShift, Pick(2) * 8);
-    SetOpcode(block, opcode);  // last: publishes the block's words
+    SetOpcode(block, entry.opcode);  // last: publishes the block's words
   }
-  static void ReturnBuffer(const LiveBlock& entry) {
+  // The opcode goes first: the old step stops before anything changes.
+  static void Retire(const LiveBlock& entry) {
+    SetOpcode(entry.block, 0);
     const int32_t buffer = DspMemory.Load(entry.block + kBufferNumber);
     if (TakesDelayBuffer(entry.opcode)) ReleaseDelayBuf(buffer);
     if (entry.opcode == 17) ReleaseDRMBuffer(buffer);
@@ -71,9 +75,7 @@ struct Editor {
   void Insert() {
     const int32_t block = ReserveDSPBlock();
     if (block < 0) return;
-    int32_t opcode = Opcode();
-    WriteBody(block, opcode);
-    live_.push_back({block, opcode});
+    Build(live_.emplace_back(LiveBlock{block, 0}));
   }
 
   void Wire(const LiveBlock& target) {
@@ -82,17 +84,9 @@ struct Editor {
                     Pick(4) == 0 ? target.block + kZeroSlot : source + kOutput + Pick(kOutputCount));
   }
 
-  void Retype(LiveBlock& target, int32_t opcode) {
-    SetOpcode(target.block, 0);  // first: the old step stops before anything changes
-    ReturnBuffer(target);
-    WriteBody(target.block, opcode);
-    target.opcode = opcode;
-  }
-
   void Delete(size_t index) {
     const LiveBlock entry = live_[index];
-    SetOpcode(entry.block, 0);
-    ReturnBuffer(entry);
+    Retire(entry);
     for (int32_t i = 0; i < kInputCount; ++i) DspMemory.Store(entry.block + kInput + i, entry.block + kZeroSlot);
     ReleaseDSPBlock(entry.block);
     live_.erase(live_.begin() + static_cast<ptrdiff_t>(index));
@@ -124,9 +118,8 @@ TEST(ConcurrentEditTest, EditingWhileTheRingPlaysNeitherCrashesNorRaces) {
   // Every block went back: the free list holds all but the test patch's four.
   int32_t freeBlocks = 0;
   for (int32_t block = FreeListHead; block != kNone; block = DspMemory.Load(block + kNext)) ++freeBlocks;
-  EXPECT_EQ(freeBlocks, kDspBlockCount - 4);
+  EXPECT_EQ(std::tuple(freeBlocks, drumBufInUse), std::tuple(kDspBlockCount - 4, 0));
   for (int32_t buffer = 0; buffer < kDelayBufferCount; ++buffer) EXPECT_EQ(delayBufInUse[buffer], 0);
-  EXPECT_EQ(drumBufInUse, 0);
 }
 
 }  // namespace

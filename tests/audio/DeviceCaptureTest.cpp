@@ -3,12 +3,10 @@
 // card and records every byte the stream plays.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
 #include "audio/DefaultDevice.h"
 #include "dsp/RenderBuffer.h"
 #include "patch/PatchArea.h"
@@ -46,19 +44,20 @@ void AppendSoundingFrames(const std::string& path, long& offset, std::vector<Fra
 // The default ALSA device becomes the file plugin over the null device: raw
 // interleaved frames into `capture`, as fast as the callback delivers them.
 // Set before PortAudio first looks at ALSA; a JACK server, if one runs, is
-// kept out of the way.
-void UseFileCaptureDevice(const std::string& folder, const std::string& capture) {
-  const std::string path = folder + "/asound.conf";
+// kept out of the way. Returns the path of `capture`.
+std::string UseFileCaptureDevice(const TemporaryFolder& folder) {
+  const std::string path = folder.path + "/asound.conf";
+  const std::string capture = folder.path + "/capture.raw";
   std::ofstream(path) << "pcm.!default { type file slave.pcm { type null } file \"" + capture + "\" format \"raw\" }\n";
   setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   setenv("JACK_DEFAULT_SERVER", "varnotek-test-no-server", 1);
+  return capture;
 }
 
 TEST(DeviceCaptureTest, PlayedBytesEqualTheOfflineRender) {
   TemporaryFolder folder;
-  const std::string capture = folder.path + "/capture.raw";
-  UseFileCaptureDevice(folder.path, capture);
+  const std::string capture = UseFileCaptureDevice(folder);
 
   ResetEngine();
   PatchArea area;
@@ -108,8 +107,7 @@ TEST(DeviceCaptureTest, PlayedBytesEqualTheOfflineRender) {
 TEST(DeviceCaptureDeathTest, ExitingWhileAudioPlaysEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TemporaryFolder folder;
-  const std::string capture = folder.path + "/capture.raw";
-  UseFileCaptureDevice(folder.path, capture);
+  const std::string capture = UseFileCaptureDevice(folder);
   EXPECT_EXIT(
       {
         StartTestPatch();

@@ -23,23 +23,11 @@ TEST(ThreadMessageQueueTest, GetReturnsMessagesInOrderAndZeroForQuit) {
   for (const ThreadMessage& message : {ThreadMessage{957, 1, 2}, {955, 0, 0}, {kQuitMessage, 0, 0}})
     ASSERT_TRUE(queue.Post(message));
   ThreadMessage first, second, quit;
-  EXPECT_EQ((std::tuple{queue.Get(first), queue.Get(second), queue.Get(quit)}), std::tuple(1, 1, 0));  // in this order
+  // Braces: the calls run in this order.
+  EXPECT_EQ((std::tuple{queue.Get(first), queue.Get(second), queue.Get(quit), queue.Peek(quit)}),
+            std::tuple(1, 1, 0, false));
   EXPECT_EQ(std::tuple(first.message, first.wParam, first.lParam, second.message), std::tuple(957u, 1u, 2, 955u));
-  EXPECT_FALSE(queue.Peek(quit));
 }
-
-#ifndef _WIN32
-// Our own queue's limit; a Windows thread queue holds thousands.
-TEST(ThreadMessageQueueTest, PostFailsWhenFullInsteadOfWaiting) {
-  ThreadMessageQueue queue;
-  int posted = 0;
-  while (queue.Post({957, 0, 0})) ++posted;
-  EXPECT_EQ(posted, 64);
-  ThreadMessage message;
-  EXPECT_TRUE(queue.Peek(message));
-  EXPECT_TRUE(queue.Post({958, 0, 0}));
-}
-#endif
 
 // Several posters at once, the owner asleep in Get: nothing lost, nothing
 // doubled, each poster's messages in its own order.
@@ -65,6 +53,16 @@ TEST(ThreadMessageQueueTest, ManyPostersOneSleepingReader) {
 }
 
 #ifndef _WIN32
+// Our own queue's limit; a Windows thread queue holds thousands.
+TEST(ThreadMessageQueueTest, PostFailsWhenFullInsteadOfWaiting) {
+  ThreadMessageQueue queue;
+  int posted = 0;
+  while (queue.Post({957, 0, 0})) ++posted;
+  ThreadMessage message;
+  // Braces: taking one out comes before the post that needs its room.
+  EXPECT_EQ((std::tuple{posted, queue.Peek(message), queue.Post({958, 0, 0})}), std::tuple(64, true, true));
+}
+
 // Only the Linux device keeps notices; it needs a queue that fills.
 // A done notice that finds the queue full is kept, not lost, and reaches
 // the queue before any later notice once there is room.
@@ -90,15 +88,12 @@ TEST(PendingNoticesTest, KeepsWhatAFullQueueRefusesAndPostsItFirstLater) {
   drain();
   EXPECT_EQ(order, (std::vector<intptr_t>{1, 2, 3}));
 }
-#endif
-
-#ifdef _WIN32
+#else
 // waveOut is given the owner's thread id: posts reach that thread's queue
 // and no other, and before an owner attaches there is nowhere to post.
 TEST(ThreadMessageQueueTest, PostsGoToTheAttachedThreadOnly) {
   ThreadMessageQueue queue;
-  EXPECT_EQ(queue.OwnerThreadId(), 0u);
-  EXPECT_FALSE(queue.Post({957, 0, 1}));
+  EXPECT_EQ((std::tuple{queue.OwnerThreadId(), queue.Post({957, 0, 1})}), std::tuple(0u, false));
   std::atomic<uint32_t> ownerId{0};
   ThreadMessage received;
   std::thread owner([&] {
@@ -109,10 +104,8 @@ TEST(ThreadMessageQueueTest, PostsGoToTheAttachedThreadOnly) {
   while (queue.OwnerThreadId() == 0) std::this_thread::yield();
   ASSERT_TRUE(queue.Post({957, 3, 4}));
   owner.join();
-  EXPECT_EQ(std::tuple(received.message, received.lParam), std::tuple(957u, 4));
-  EXPECT_EQ(queue.OwnerThreadId(), ownerId.load());
-  ThreadMessage none;
-  EXPECT_FALSE(queue.Peek(none));  // nothing went to this thread
+  EXPECT_EQ(std::tuple(received.message, received.lParam, queue.OwnerThreadId()), std::tuple(957u, 4, ownerId.load()));
+  EXPECT_FALSE(queue.Peek(received));  // nothing went to this thread
   queue.Detach();
   EXPECT_FALSE(queue.Post({957, 0, 5}));
 }

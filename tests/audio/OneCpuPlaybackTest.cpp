@@ -9,7 +9,6 @@
 #include <atomic>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
 
 namespace {
 

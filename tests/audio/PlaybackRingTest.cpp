@@ -2,12 +2,10 @@
 // notifies from its own thread.
 
 #include <bit>
-#include <chrono>
 #include <cstdlib>
 #include <tuple>
 
 #include "AudioTestSupport.h"
-#include "audio/AudioOutput.h"
 #include "dsp/RenderBuffer.h"
 
 namespace {
@@ -29,11 +27,13 @@ bool WaitForNextBuffer(int32_t expected) {
   return true;
 }
 
+auto NoiseState(const NoiseGenerator& noise) { return std::tuple(noise.a, noise.b, noise.c); }
+
 // The noise source after `frames` frames from program start.
-NoiseGenerator NoiseAfter(int32_t frames) {
+auto NoiseAfter(int32_t frames) {
   NoiseGenerator noise;
   for (int32_t frame = 0; frame < frames; ++frame) noise.Advance();
-  return noise;
+  return NoiseState(noise);
 }
 
 class PlaybackRingTest : public ::testing::Test {
@@ -52,7 +52,9 @@ class PlaybackRingTest : public ::testing::Test {
 // notice changes nothing.
 TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinishedOne) {
   constexpr int32_t kNotices = 7;
-  const auto reference = ReferenceRender((3 + kNotices) * kFramesPerBuffer);
+  StartTestPatch();
+  const auto reference = Render((3 + kNotices) * kFramesPerBuffer);
+  StartTestPatch();  // afresh, so the ring renders from the same start
   StartAudio(nullptr);
   ASSERT_TRUE(device.WaitForWrites(3));
 
@@ -64,14 +66,13 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
   ASSERT_EQ(writes.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(writes[i].ring, i);
-    EXPECT_EQ(writes[i].bufferLength, kMemoryBlockBytes);
-    EXPECT_EQ(writes[i].flags, kHeaderPrepared);  // 0 from the ring, then prepared
-    EXPECT_EQ(waveHeaders[i].data, reinterpret_cast<char*>(memoryBlocks[i]));
+    // Flags: 0 from the ring, then prepared.
+    EXPECT_EQ(std::tuple(writes[i].ring, writes[i].bufferLength, writes[i].flags, waveHeaders[i].data),
+              std::tuple(i, kMemoryBlockBytes, kHeaderPrepared, reinterpret_cast<char*>(memoryBlocks[i])));
     EXPECT_EQ(writes[i].samples, Frames(reference, i));
   }
-  EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 3, .unprepare = 0, .close = 0}));
-  EXPECT_EQ(nextBuffer.load(), 0);
+  EXPECT_EQ(std::tuple(device.CallsSoFar(), nextBuffer.load()),
+            std::tuple(Calls{.open = 1, .prepare = 3, .unprepare = 0, .close = 0}, 0));
 
   for (int32_t n = 0; n < kNotices; ++n) {
     SCOPED_TRACE(n);
@@ -87,9 +88,8 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
     ASSERT_TRUE(WaitForNextBuffer((n + 1) % 3));
     const auto now = device.Writes();
     ASSERT_EQ(now.size(), static_cast<size_t>(4 + n));
-    EXPECT_EQ(now.back().ring, n % 3);
+    EXPECT_EQ(std::tuple(now.back().ring, device.CallsSoFar().unprepare), std::tuple(n % 3, n + 1));
     EXPECT_EQ(now.back().samples, Frames(reference, 3 + n));
-    EXPECT_EQ(device.CallsSoFar().unprepare, n + 1);
   }
 }
 
@@ -103,7 +103,7 @@ TEST_F(PlaybackRingTest, AnEmptyPatchPlaysZeroSamplesAndTheRingStartsAgainFresh)
   for (const auto& written : device.Writes()) EXPECT_EQ(written.samples, std::vector<int16_t>(kBufferSamples, 0));
   ASSERT_TRUE(WaitForNextBuffer(2));
   StopAudio();
-  EXPECT_EQ(noiseGenerator.a, NoiseAfter(8 * kFramesPerBuffer).a);
+  EXPECT_EQ(NoiseState(noiseGenerator), NoiseAfter(8 * kFramesPerBuffer));
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) EXPECT_EQ(memoryBlocks[i], nullptr);
   EXPECT_EQ(std::tuple(waveDevice, nextBuffer.load(), device.CallsSoFar().close), std::tuple(nullptr, 0, 1));
 
@@ -128,12 +128,10 @@ TEST_F(PlaybackRingTest, ADeviceThatCannotOpenGivesOneMessageAndRendersNothing) 
     StartAudio(nullptr);
     StopAudio();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"waveOutOpen failed, check WAVE-Output settings"});
-    EXPECT_EQ(messages.shown.at(0).icon, MessageIcon::Warning);
-    EXPECT_EQ(waveDevice, nullptr);
+    EXPECT_EQ(std::tuple(messages.shown.at(0).icon, waveDevice), std::tuple(MessageIcon::Warning, nullptr));
   }
-  EXPECT_TRUE(device.Writes().empty());
-  EXPECT_EQ(device.CallsSoFar(), (Calls{.open = 1, .prepare = 0, .unprepare = 0, .close = 0}));
-  EXPECT_EQ(std::tuple(noiseGenerator.a, noiseGenerator.b), std::tuple(NoiseAfter(0).a, NoiseAfter(0).b));
+  EXPECT_EQ(std::tuple(device.Writes().size(), device.CallsSoFar(), NoiseState(noiseGenerator)),
+            std::tuple(0u, Calls{.open = 1, .prepare = 0, .unprepare = 0, .close = 0}, NoiseAfter(0)));
 }
 
 // Fails the allocations whose bit is set in `failingAllocations`, counted
@@ -158,18 +156,16 @@ TEST_F(PlaybackRingTest, EachFailedBlockGivesItsMessageAndNothingPlays) {
     MessageCapture messages;
     StartAudio(nullptr);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(failing), "Error allocating MemoryBlock"));
-    EXPECT_EQ(waveDevice, nullptr);
     int32_t rendered = 0;
     for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
       EXPECT_EQ(memoryBlocks[i] == nullptr, ((failing >> i) & 1) != 0) << i;
       rendered += memoryBlocks[i] != nullptr;
     }
-    EXPECT_EQ(noiseGenerator.a, NoiseAfter(rendered * kFramesPerBuffer).a);
-    EXPECT_EQ(noiseGenerator.c, NoiseAfter(rendered * kFramesPerBuffer).c);
+    EXPECT_EQ(std::tuple(waveDevice, NoiseState(noiseGenerator)),
+              std::tuple(nullptr, NoiseAfter(rendered * kFramesPerBuffer)));
     StopAudio();
   }
-  EXPECT_EQ(device.CallsSoFar().open, 0);
-  EXPECT_TRUE(device.Writes().empty());
+  EXPECT_EQ(std::tuple(device.CallsSoFar().open, device.Writes().size()), std::tuple(0, 0u));
 }
 
 }  // namespace
