@@ -1,6 +1,5 @@
-// Undo and redo, Copy and Paste, Insert Patch: every edit checked against
-// the text Save writes, before and after.
-#include <functional>
+// Undo and redo (each kind of edit: in the writer's test), Copy and Paste,
+// Insert Patch, checked against the text Save writes.
 #include <memory>
 
 #include "dsp/DspTestSupport.h"
@@ -44,50 +43,6 @@ class PatchEditingTest : public ::testing::Test {
   std::unique_ptr<PatchArea> area;
   EditHistory history;
 };
-
-PatchArea& At(PatchArea& area, int32_t column, int32_t row) {
-  area.Select(column, row);
-  return area;
-}
-
-struct Edit {
-  const char* name;
-  std::function<void(PatchArea&)> apply;
-};
-
-// Each kind of change, undone and redone: the text goes back and forth exactly.
-TEST_F(PatchEditingTest, EveryEditIsUndoneAndRedoneAsSaved) {
-  const Edit edits[] = {
-      {"insert", [](PatchArea& a) { a.SetModuleAt(20, 10, kENV); }},
-      {"delete a module wired both ways", [](PatchArea& a) { a.SetModuleAt(0, 0, kNoModule); }},
-      {"retype", [](PatchArea& a) { a.SetModuleAt(4, 0, kMUL); }},
-      {"move", [](PatchArea& a) { At(a, 0, 0).MoveSelected(20, 20); }},
-      {"wire",
-       [](PatchArea& a) {
-         At(a, 8, 0).BeginConnection(0);
-         At(a, 4, 0).CompleteConnection(1);
-       }},
-      {"unwire", [](PatchArea& a) { At(a, 12, 0).DisconnectSelectedInput(2); }},
-      {"controller", [](PatchArea& a) { At(a, 0, 0).SetSelectedController(0, -5); }},
-      {"mode", [](PatchArea& a) { At(a, 0, 0).SetSelectedMode(2); }},
-      {"sequencer step", [](PatchArea& a) { DspMemory.Store(a.ModuleAt(8, 0)->dspBlock + BlockWord::kStep + 3, -9); }},
-      {"drum box", [](PatchArea&) { SetDrumByte(DrumByteOffset(0, 0, 2, 63), 1); }},
-  };
-  for (const Edit& edit : edits) {
-    SCOPED_TRACE(edit.name);
-    SetUp();
-    const std::string before = PatchText(*area);
-    edit.apply(*area);
-    const std::string after = PatchText(*area);
-    ASSERT_NE(after, before);
-    EXPECT_TRUE(history.Record(*area));
-    EXPECT_TRUE(history.Undo(*area));
-    EXPECT_EQ(PatchText(*area), before);
-    EXPECT_TRUE(history.Redo(*area));
-    EXPECT_EQ(PatchText(*area), after);
-    EXPECT_FALSE(history.CanRedo());
-  }
-}
 
 // A drag is one step; the bound drops the oldest; going back to the saved
 // patch makes it unchanged.

@@ -2,6 +2,7 @@
 // which edits count as changes. Drum banks and reading are in the fixtures.
 
 #include "PatchFileTestSupport.h"
+#include "patch/EditHistory.h"
 
 namespace {
 
@@ -42,18 +43,29 @@ TEST_F(PatchWriterTest, WiresNameTheSourcesWhereTheyStandNow) {
 }
 
 // The save question depends on it.
-TEST_F(PatchWriterTest, EveryEditOfWhatSaveWritesChangesThePatch) {
+// Undo finds the saved patch again and redo the edit, exactly as Save writes them.
+TEST_F(PatchWriterTest, EveryEditOfWhatSaveWritesChangesThePatchAndIsUndone) {
   for (const TableRow& row : ReadTable(VARNOTEK_EDITS)) {
     SCOPED_TRACE(row.Text("name"));
     ResetEngine();
     PatchArea area;
-    for (const char* step : {"Set 0,0 OSC", "Set 4,0 SEQ", "Set 8,0 DRM", "Set 12,0 OUT", "Wire 0,0,0 12,0,1"})
+    for (const char* step :
+         {"Set 0,0 OSC", "Set 4,0 SEQ", "Set 8,0 DRM", "Set 12,0 OUT", "Wire 0,0,0 12,0,1", "Wire 4,0,4 0,0,4"})
       Apply(area, step);
     area.MarkUnchanged();
+    EditHistory history;
+    history.Reset(area);
+    const std::string saved = PatchText(area);
     area.Select(row.Ints("selected")[0], row.Ints("selected")[1]);
     if (row.Has("edit")) Apply(area, row.Text("edit"));
     for (const char* step : {"Select 0,0", "Begin 0", "Down 1"}) Apply(area, step);
     EXPECT_EQ(area.IsChanged(), row.Has("edit"));
+    const std::string edited = PatchText(area);
+    EXPECT_EQ(history.Undo(area), row.Has("edit"));
+    EXPECT_EQ(PatchText(area), saved);
+    EXPECT_FALSE(area.IsChanged());
+    EXPECT_EQ(history.Redo(area), row.Has("edit"));
+    EXPECT_EQ(PatchText(area), edited);
   }
 }
 
