@@ -1,6 +1,7 @@
 // Undo and redo (each kind of edit: in the writer's test), Copy and Paste,
 // Insert Patch, checked against the text Save writes.
 #include <memory>
+#include <tuple>
 
 #include "dsp/DspTestSupport.h"
 #include "dsp/Pools.h"
@@ -56,9 +57,7 @@ TEST_F(PatchEditingTest, StepsMergeAreBoundedAndFindTheSavedPatch) {
   }
   EXPECT_TRUE(area->IsChanged());
   EXPECT_TRUE(history.Undo(*area));
-  EXPECT_EQ(PatchText(*area), saved);
-  EXPECT_FALSE(area->IsChanged());
-  EXPECT_FALSE(history.CanUndo());
+  EXPECT_EQ(std::tuple(PatchText(*area), area->IsChanged(), history.CanUndo()), std::tuple(saved, false, false));
 
   for (int32_t value = 1; value <= EditHistory::kMostSteps + 5; ++value) {
     area->SetSelectedController(0, value);
@@ -66,8 +65,7 @@ TEST_F(PatchEditingTest, StepsMergeAreBoundedAndFindTheSavedPatch) {
   }
   int32_t undone = 0;
   while (history.Undo(*area)) ++undone;
-  EXPECT_EQ(undone, EditHistory::kMostSteps);
-  EXPECT_EQ(area->GetSelectedController(0), 5);
+  EXPECT_EQ(std::pair(undone, area->GetSelectedController(0)), std::pair(EditHistory::kMostSteps, 5));
 }
 
 // Copy takes the module with its settings; Paste puts it whole at a free
@@ -82,12 +80,13 @@ TEST_F(PatchEditingTest, CopyAndPasteCarryTheSettings) {
   EXPECT_EQ(settings(Copy(20, 12)), settings(sequencer));
 
   const std::string before = PatchText(*area);
-  area->Select(1, 1);  // covered by the OSC
-  EXPECT_EQ(Paste(sequencer).placed, 0);
-  area->Select(37, 0);  // the square would leave the grid
-  EXPECT_EQ(Paste(sequencer).placed, 0);
-  area->Select(30, 12);
-  EXPECT_EQ(Paste("Dear diary, no patch today.").placed, 0);
+  // Refused: a cell the OSC covers, a square that would leave the grid, a text that is no patch.
+  const std::tuple<int32_t, int32_t, std::string> refused[] = {
+      {1, 1, sequencer}, {37, 0, sequencer}, {30, 12, "Dear diary, no patch today."}};
+  for (const auto& [column, row, text] : refused) {
+    area->Select(column, row);
+    EXPECT_EQ(Paste(text).placed, 0) << column << "," << row;
+  }
   EXPECT_EQ(PatchText(*area), before);
 
   const std::string drum = Copy(0, 4);
@@ -107,12 +106,12 @@ TEST_F(PatchEditingTest, CopyAndPasteCarryTheSettings) {
 TEST_F(PatchEditingTest, InsertPatchPlacesWhatFits) {
   area->Select(26, 10);
   const PieceOutcome outcome = Paste(kBase, false);
-  EXPECT_EQ(outcome.placed, 3);  // OSC, VCA and SEQ; the OUT would leave the grid, the DRM finds no buffer
-  EXPECT_EQ(outcome.leftOut, 2);
+  // OSC, VCA and SEQ; the OUT would leave the grid, the DRM finds no buffer.
+  EXPECT_EQ(std::pair(outcome.placed, outcome.leftOut), std::pair(3, 2));
   const BlockModule* vca = area->ModuleAt(30, 10);
   ASSERT_NE(vca, nullptr);
-  EXPECT_EQ(vca->inputSource[0], area->ModuleAt(26, 10));
-  EXPECT_EQ(area->ModuleAt(38, 10), nullptr);
+  EXPECT_EQ(std::pair(vca->inputSource[0], area->ModuleAt(38, 10)),
+            std::pair(area->ModuleAt(26, 10), static_cast<BlockModule*>(nullptr)));
 }
 
 }  // namespace
