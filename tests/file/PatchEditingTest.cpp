@@ -1,5 +1,7 @@
 // Undo and redo (each kind of edit: in the writer's test), Copy and Paste,
 // Insert Patch, checked against the text Save writes.
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <tuple>
 
@@ -7,6 +9,7 @@
 #include "dsp/Pools.h"
 #include "file/PatchFile.h"
 #include "patch/EditHistory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -112,6 +115,45 @@ TEST_F(PatchEditingTest, InsertPatchPlacesWhatFits) {
   ASSERT_NE(vca, nullptr);
   EXPECT_EQ(std::pair(vca->inputSource[0], area->ModuleAt(38, 10)),
             std::pair(area->ModuleAt(26, 10), static_cast<BlockModule*>(nullptr)));
+}
+
+// Insert Patch through its dialog: a file's modules placed and the ones left
+// out told; a file that cannot be read or holds no patch places nothing and
+// says why. Open of a broken file leaves the patch bound to no file.
+TEST_F(PatchEditingTest, InsertPatchReadsTheChosenFile) {
+  TemporaryFolder folder;
+  std::ofstream(folder.path + "/base.pch") << kBase;
+  std::ofstream(folder.path + "/broken.pch") << "PATCHSIZE 99,24\n";
+  static std::string chosen;
+  fileDialogHandler = [](FileDialogKind, FileDialogState& state) {
+    std::snprintf(state.file, state.fileSize, "%s", chosen.c_str());
+    std::snprintf(state.fileTitle, state.fileTitleSize, "%s", chosen.substr(chosen.rfind('/') + 1).c_str());
+    return true;
+  };
+  struct Insert {
+    const char* file;
+    int32_t result;
+    std::vector<std::string> messages;
+  };
+  const Insert inserts[] = {
+      {"base.pch",
+       1,
+       {"Insert Patch left out 2 of 5 modules: they found no free place on the grid or no free buffer."}},
+      {"none.pch", 0, {"Could not open " + folder.path + "/none.pch: No such file or directory"}},
+      {"broken.pch", 0, {"Load-Error: Patch wrong size"}},
+  };
+  for (const Insert& insert : inserts) {
+    SCOPED_TRACE(insert.file);
+    chosen = folder.path + "/" + insert.file;
+    messages.shown.clear();
+    area->Select(26, 10);
+    EXPECT_EQ(area->FileInsert(nullptr), insert.result);
+    EXPECT_EQ(messages.Texts(), insert.messages);
+  }
+  area->FileOpen(nullptr);
+  EXPECT_EQ(std::pair(std::string(area->fileTitle), std::string(area->filePath)),
+            std::pair(std::string(), std::string()));
+  fileDialogHandler = nullptr;
 }
 
 }  // namespace
