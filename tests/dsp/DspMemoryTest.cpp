@@ -94,9 +94,7 @@ TEST_F(DspMemoryTest, InitFreesEveryPoolButKeepsContents) {
   EXPECT_EQ((Blocks{DrumByteOffset(0, 31, 3, 63), DrumByteOffset(0, 2, 1, 4)}), (Blocks{8191, 2 * 256 + 64 + 4}));
 }
 
-struct Entry {
-  int32_t index, value;
-};
+using Entry = std::pair<int32_t, int32_t>;  // index, value
 constexpr Entry kExpAnchors[] = {{0, 0},        {2184, 0},      {2185, 1},    {4369, 3},     {16383, 179},
                                  {16384, 180},  {20000, 569},   {20437, 654}, {22000, 1074}, {26000, 3826},
                                  {28000, 7219}, {30000, 13618}, {8192, 12},   {32767, 32767}};
@@ -107,15 +105,15 @@ constexpr Entry kSineOverrides[] = {{5108, 15412},  {16384, 32766}, {24043, 2432
                                     {26201, 19294}, {28131, 14092}, {28200, 13896}};
 
 TEST(Tables, ExpAndCurveHitEveryAnchorNeverFallAndDoublePerOctave) {
-  for (const Entry& e : kExpAnchors) EXPECT_EQ(ExpTable(e.index), e.value) << "entry " << e.index;
-  for (const Entry& e : kCurveAnchors) EXPECT_EQ(Curve(e.index), e.value) << "argument " << e.index;
+  for (const auto& [index, value] : kExpAnchors) EXPECT_EQ(ExpTable(index), value) << "entry " << index;
+  for (const auto& [argument, value] : kCurveAnchors) EXPECT_EQ(Curve(argument), value) << "argument " << argument;
   for (int32_t i = 1; i < kExpTableSize; ++i) ASSERT_GE(ExpTable(i), ExpTable(i - 1)) << i;
   // 2184.5 steps per octave: two octaves above entry 20437 are 4369 steps on.
   EXPECT_NEAR(ExpTable(20437 + 4369) + 1, 4 * (ExpTable(20437) + 1), 4);
 }
 
 TEST(Tables, SineIsTheTruncatedSineButForTheOverrides) {
-  for (const Entry& e : kSineOverrides) EXPECT_EQ(SineTable(e.index), e.value) << e.index;
+  for (const auto& [index, value] : kSineOverrides) EXPECT_EQ(SineTable(index), value) << index;
   EXPECT_EQ(SineTable(-32768), 0);  // the one entry without a negative
   const double pi = std::acos(-1.0);
   int32_t differing = 0;
