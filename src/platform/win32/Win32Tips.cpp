@@ -1,8 +1,8 @@
 // Win32 adapter: control tips and the build's name.
 //
 // Implements SetControlTip with one tooltip window per top-level window,
-// which watches each control it was given (TTF_SUBCLASS), and
-// WindowSystemName.
+// which watches each control it was given, enabled or greyed (TTF_SUBCLASS),
+// and WindowSystemName.
 #include "platform/win32/Win32WindowTypes.h"
 // After <windows.h>, which it needs.
 #include <commctrl.h>
@@ -29,20 +29,37 @@ HWND TipWindowFor(HWND control) {
   return tip;
 }
 
+// A tool given again gets its new text.
+void SetTool(HWND tip, TOOLINFOA& tool, const char* text) {
+  tool.cbSize = sizeof tool;
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  if (text[0] != '\0') SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace
 
+// Two tools a control: the control itself, which hears the mouse while it is
+// enabled, and its rectangle in the parent, which hears it while the control
+// is greyed. The rectangle's id is a small number, never a window's.
 void SetControlTip(WindowHandle control, const char* text) {
   const HWND tip = TipWindowFor(AsHwnd(control));
   if (tip == nullptr) return;
-  TOOLINFOA tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = GetParent(AsHwnd(control));
-  tool.uId = reinterpret_cast<UINT_PTR>(AsHwnd(control));
-  tool.lpszText = const_cast<char*>(text);
-  // A tool given again gets its new text.
-  SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  if (text[0] != '\0') SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  const HWND parent = GetParent(AsHwnd(control));
+  TOOLINFOA itself{};
+  itself.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  itself.hwnd = parent;
+  itself.uId = reinterpret_cast<UINT_PTR>(AsHwnd(control));
+  SetTool(tip, itself, text);
+  static std::map<HWND, UINT_PTR> rectangleIds;
+  const auto [entry, added] = rectangleIds.try_emplace(AsHwnd(control), rectangleIds.size() + 1);
+  TOOLINFOA rectangle{};
+  rectangle.uFlags = TTF_SUBCLASS;
+  rectangle.hwnd = parent;
+  rectangle.uId = entry->second;
+  GetWindowRect(AsHwnd(control), &rectangle.rect);  // controls never move
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rectangle.rect), 2);
+  SetTool(tip, rectangle, text);
 }
 
 std::string WindowSystemName() { return "Windows (Win32)"; }
