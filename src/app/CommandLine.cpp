@@ -1,8 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Dispatch.h"
 
@@ -13,23 +17,66 @@ bool AsksForHelp(int argc, char** argv) {
   return false;
 }
 
+namespace {
+
+enum AudioOption : int { kOperand = 1, kAudio = 256, kDevice, kBufferFrames };
+constexpr option kAudioOptions[] = {
+    {"audio", required_argument, nullptr, kAudio},
+    {"device", required_argument, nullptr, kDevice},
+    {"buffer-frames", required_argument, nullptr, kBufferFrames},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One audio option with its value; what was wrong, or "".
+std::string TakeAudioOption(int code, const char* value, AudioChoice& audio) {
+  switch (code) {
+    case kAudio:
+      if (!ParseAudioBackend(value, audio.backend) || audio.backend == AudioBackend::Automatic)
+        return "--audio needs jack, alsa or none";
+      return "";
+    case kDevice: audio.device = value; return "";
+    case kBufferFrames:
+      return ParseBufferFrames(value, audio.bufferFrames) ? "" : "--buffer-frames needs a whole number from 32 to 4096";
+    default: return "";
+  }
+}
+
+EditorArguments Refuse(std::string error) {
+  EditorArguments arguments;
+  arguments.ok = false;
+  arguments.error = std::move(error);
+  return arguments;
+}
+
+}  // namespace
+
 EditorArguments ParseEditorArguments(int argc, char** argv) {
   EditorArguments arguments;
-  if (argc <= 1) return arguments;
-  const std::string given = argv[1];
-  if (argc > 2 || given.empty() || given[0] == '-') {
-    arguments.ok = false;
-    arguments.error = argc > 2 ? "give one patch file at most" : "unknown option " + given;
-    return arguments;
+  std::vector<std::string> files;
+  opterr = 0;
+  optind = 0;  // glibc: a fresh scan, whatever an earlier one left behind
+  // '-': operands come back in place; ':': a missing value is told apart.
+  for (int at = 1, code; (code = getopt_long(argc, argv, "-:", kAudioOptions, nullptr)) != -1; at = optind) {
+    if (code == kOperand) {
+      files.emplace_back(optarg);
+      continue;
+    }
+    if (code == '?') return Refuse("unknown option " + std::string(argv[at]));
+    if (code == ':') return Refuse(std::string(argv[at]) + " needs a value");
+    if (std::string error = TakeAudioOption(code, optarg, arguments.audio); !error.empty()) return Refuse(error);
   }
+  files.insert(files.end(), argv + optind, argv + argc);
+  if (files.empty()) return arguments;
+  const std::string given = files[0];
+  if (files.size() > 1) return Refuse("give one patch file at most");
+  if (given.empty()) return Refuse("unknown option " + given);
   // Absolute, so that the dialogs later propose the file with its folder.
   std::error_code unknownFolder;
   const std::filesystem::path path = std::filesystem::absolute(given, unknownFolder);
   arguments.patchPath = unknownFolder ? given : path.string();
   if (arguments.patchPath.size() >= kFilePathSize ||
       path.filename().string().size() >= static_cast<size_t>(kFileTitleSize)) {
-    arguments.ok = false;
-    arguments.error = "the file name is too long";
+    return Refuse("the file name is too long");
   }
   return arguments;
 }

@@ -1,20 +1,29 @@
-// The editor's command line: `varnotek [PATCH.pch]`.
+// The editor's command line: `varnotek [audio options] [PATCH.pch]`.
 #pragma once
 
 #include <string>
 
 #include "app/MainWindow.h"
+#include "audio/AudioChoice.h"
 
-inline constexpr char kEditorUsage[] = "Usage: varnotek [PATCH.pch]";
+inline constexpr char kEditorUsage[] =
+    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [PATCH.pch]";
 inline constexpr char kEditorHelp[] =
     "Edits and plays a Varnotek patch: modules on a grid, wired together and\n"
     "heard as they are edited. Starts on the patch file given, or on a new\n"
-    "patch; it needs a display (varnotek-render renders a patch without one).";
+    "patch; it needs a display (varnotek-render renders a patch without one).\n"
+    "\n"
+    "It plays through a JACK server when one runs, else through ALSA's default\n"
+    "output. For this run only:\n"
+    "  --audio B           play through jack, alsa or none\n"
+    "  --device NAME       the ALSA output, or the JACK server, of that name\n"
+    "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)";
 
 struct EditorArguments {
   bool ok = true;
   std::string patchPath;  // absolute; empty: start with a new patch
   std::string error;      // why the arguments were refused
+  AudioChoice audio;      // what the audio options ask for
 };
 
 // Whether any argument is -h or --help. It is asked before the window system

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnotek: %s\n%s\n", arguments.error.c_str(), kEditorUsage);
     return 2;
   }
-  SetWaveOutDevice(DefaultWaveOutDevice());
+  SetWaveOutDevice(ChosenWaveOutDevice(arguments.audio));
   MainWindow* main = StartEditor();
   if (!arguments.patchPath.empty()) OpenPatchAtStart(*main, arguments.patchPath);
   const int32_t code = RunMessageLoop();

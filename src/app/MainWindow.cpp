@@ -5,6 +5,7 @@
 #include "app/PatchAreaView.h"
 #include "app/SavePrompt.h"
 #include "audio/AudioOutput.h"
+#include "dsp/MessageSink.h"
 #include "patch/CommandIds.h"
 
 MainWindow::MainWindow() {
@@ -94,8 +95,10 @@ int32_t MainWindow::HandleMessage(WindowHandle target, uint32_t message, uintptr
       CreateControlPanel();
       Invalidate(false);
       RefreshControlPanel();
+      SetAudioLostHandler([](void* main) { PostWindowMessage(main, kUmAudioLost, 0, 0); }, window);
       StartAudio(window);
       return 0;
+    case kUmAudioLost: ShowMessage(window, kAudioLostMessage, MessageIcon::Warning); return 0;
     default: return DefaultWindowProc(target, message, wParam, lParam);
   }
 }

@@ -1,5 +1,6 @@
 #include "audio/AudioOutput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -10,6 +11,7 @@
 
 int16_t* memoryBlocks[kMemoryBlockCount] = {};
 WaveHeader waveHeaders[kMemoryBlockCount] = {};
+int32_t bufferFrames = kMostBufferFrames;
 WaveOutDevice* waveDevice = nullptr;
 std::atomic<int32_t> nextBuffer{0};
 ThreadMessageQueue playbackMessages;
@@ -17,12 +19,15 @@ ThreadMessageQueue playbackMessages;
 namespace {
 
 WaveOutDevice* selectedDevice = nullptr;
+void ShowAudioLost(void*) { ShowMessage(nullptr, kAudioLostMessage, MessageIcon::Warning); }
+AudioLostHandler audioLost = ShowAudioLost;
+void* audioLostContext = nullptr;
 MemoryBlockAllocator allocator{playback_platform::AllocateBlock, playback_platform::ReleaseBlock};
 
 void QueueBuffer(int32_t i) {
   WaveHeader& header = waveHeaders[i];
   header.data = reinterpret_cast<char*>(memoryBlocks[i]);
-  header.bufferLength = kMemoryBlockBytes;
+  header.bufferLength = static_cast<uint32_t>(bufferFrames) * kChannels * sizeof(int16_t);
   header.flags = 0;
   if (waveDevice == nullptr) return;
   waveDevice->PrepareHeader(&header);
@@ -44,6 +49,11 @@ WaveFormat PlaybackFormat() {
 }  // namespace
 
 void SetWaveOutDevice(WaveOutDevice* device) { selectedDevice = device; }
+
+void SetAudioLostHandler(AudioLostHandler handler, void* context) {
+  audioLost = handler != nullptr ? handler : ShowAudioLost;
+  audioLostContext = context;
+}
 
 MemoryBlockAllocator DefaultMemoryBlockAllocator() {
   return {playback_platform::AllocateBlock, playback_platform::ReleaseBlock};
@@ -78,11 +88,12 @@ void StartAudio(void* /*window*/) {
       return;
     }
     waveDevice = selectedDevice;
+    bufferFrames = std::clamp(waveDevice->BufferFrames(), kFewestBufferFrames, kMostBufferFrames);
   }
 
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
     if (memoryBlocks[i] == nullptr) continue;
-    RenderBuffer(memoryBlocks[i]);
+    RenderFrames(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   playback_platform::OpenPrimingGate();
@@ -91,6 +102,7 @@ void StartAudio(void* /*window*/) {
 uint32_t PlaybackThread(void* /*parameter*/) {
   ThreadMessage message;
   while (playbackMessages.Get(message) == 1) {
+    if (message.message == kWaveOutLost) audioLost(audioLostContext);
     if (message.message != kWaveOutDone) continue;
     playback_platform::WaitAtPrimingGate();
     RefillBuffer();
@@ -105,7 +117,7 @@ void RefillBuffer() {
   if (waveDevice != nullptr) waveDevice->UnprepareHeader(&waveHeaders[i]);
   nextBuffer.store(i + 1, std::memory_order_relaxed);
   if (memoryBlocks[i] != nullptr) {
-    RenderBuffer(memoryBlocks[i]);
+    RenderFrames(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   if (nextBuffer.load(std::memory_order_relaxed) >= kMemoryBlockCount) nextBuffer.store(0, std::memory_order_relaxed);
@@ -131,5 +143,6 @@ void StopAudio() {
     waveHeaders[i] = WaveHeader{};
   }
   nextBuffer.store(0, std::memory_order_relaxed);
+  bufferFrames = kMostBufferFrames;
   playback_platform::ClosePrimingGate();
 }

@@ -1,7 +1,9 @@
-// Real-time audio output: three MemoryBlocks of 4096 stereo frames circulate
+// Real-time audio output: three MemoryBlocks of stereo frames circulate
 // between the render loop and the wave-output device. StartAudio renders and
-// queues all three; from then on the playback thread renders the next 4096
-// frames into each buffer the device hands back and queues it again.
+// queues all three; from then on the playback thread renders the next
+// bufferFrames frames into each buffer the device hands back and queues it
+// again. How long a buffer is the device decides: 4096 frames for waveOut, a
+// few hundred or fewer for a device that plays with low latency.
 #pragma once
 
 #include <atomic>
@@ -12,12 +14,15 @@
 #include "audio/WaveOutDevice.h"
 
 inline constexpr int32_t kMemoryBlockCount = 3;
-inline constexpr uint32_t kMemoryBlockBytes = 16384;  // 4096 frames x 2 channels x 2 bytes
+// A block holds the longest buffer any device asks for.
+inline constexpr uint32_t kMemoryBlockBytes = kMostBufferFrames * 2 * sizeof(int16_t);
 
 // An entry stays null when its allocation failed.
 extern int16_t* memoryBlocks[kMemoryBlockCount];
 // Header i always describes memoryBlocks[i].
 extern WaveHeader waveHeaders[kMemoryBlockCount];
+// Frames in each buffer while audio runs: the opened device's choice.
+extern int32_t bufferFrames;
 // The opened device; null when opening was skipped or failed.
 extern WaveOutDevice* waveDevice;
 // Ring index of the buffer whose completion is expected next, 0..2. Only the
@@ -35,6 +40,15 @@ void StartAudio(void* window);
 uint32_t PlaybackThread(void* parameter);
 // The buffer-completion step.
 void RefillBuffer();
+
+// Runs on the playback thread when the device has gone for good (a JACK
+// server that stopped): the ring stands still, the program goes on without
+// sound. The default shows kAudioLostMessage through the message sink; the
+// editor passes it to its window's thread.
+inline constexpr char kAudioLostMessage[] =
+    "The JACK server has stopped: Varnotek goes on without sound. Options > Audio Output... connects again.";
+using AudioLostHandler = void (*)(void* context);
+void SetAudioLostHandler(AudioLostHandler handler, void* context);
 
 // The device StartAudio opens. Without one, opening fails as on a machine
 // without sound.

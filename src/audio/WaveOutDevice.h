@@ -10,10 +10,18 @@
 
 #include "audio/ThreadMessageQueue.h"
 
+// Frames per buffer of the ring: the device decides, within these bounds.
+// waveOut plays the longest; low-latency devices ask for fewer.
+inline constexpr int32_t kFewestBufferFrames = 32;
+inline constexpr int32_t kMostBufferFrames = 4096;
+
 // Notices a device posts (MM_WOM_OPEN, MM_WOM_DONE, MM_WOM_CLOSE).
 inline constexpr uint32_t kWaveOutOpen = 955;
 inline constexpr uint32_t kWaveOutDone = 957;
 inline constexpr uint32_t kWaveOutClose = 956;
+// A device that can vanish under us (a JACK server that stops) posts this
+// once it is gone; no notice follows it. WM_APP + 1: waveOut never sends it.
+inline constexpr uint32_t kWaveOutLost = 0x8001;
 
 // Results (MMSYSERR_*, WAVERR_BADFORMAT).
 enum WaveResult : uint32_t { kWaveOk = 0, kWaveError = 1, kWaveBadDevice = 2, kWaveNoMemory = 7, kWaveBadFormat = 32 };
@@ -53,6 +61,9 @@ class WaveOutDevice {
   // Opens the default device; kWaveOk on success, after which notices go to
   // `notify` (first kWaveOutOpen, then kWaveOutDone with the header in lParam).
   virtual uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) = 0;
+  // After a successful Open: how many frames each buffer of the ring holds,
+  // kFewestBufferFrames..kMostBufferFrames.
+  virtual int32_t BufferFrames() const { return kMostBufferFrames; }
   virtual uint32_t PrepareHeader(WaveHeader* header) = 0;
   virtual uint32_t Write(WaveHeader* header) = 0;
   virtual uint32_t UnprepareHeader(WaveHeader* header) = 0;

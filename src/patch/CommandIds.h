@@ -62,4 +62,6 @@ enum : uint32_t {
   kUmPatternEdited = 2048,
   // To an edit window whose pattern undo or redo changed: show it anew.
   kUmRefreshPattern = 2049,
+  // To the main window from the playback thread: the sound device is gone.
+  kUmAudioLost = 2050,
 };

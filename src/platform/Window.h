@@ -227,6 +227,9 @@ std::string WindowSystemName();
 
 // Calls the window's procedure at once and returns its result.
 int32_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// From any thread: the window's procedure gets the message later, on the
+// window's own thread.
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // What a window does with a message its object leaves alone: kWmClose
 // destroys the window; everything else is ignored.
 int32_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

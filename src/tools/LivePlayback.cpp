@@ -36,7 +36,7 @@ int PlayLoadedPatch(const RenderOptions& options, bool showElapsed) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  SetWaveOutDevice(DefaultWaveOutDevice());
+  SetWaveOutDevice(ChosenWaveOutDevice(options.audio));
   StartAudio(nullptr);
   // StartAudio has shown why (no device, no memory); nothing plays.
   if (waveDevice == nullptr) {

@@ -14,7 +14,8 @@
 
 const char kRenderUsage[] =
     "Usage: varnotek-render [-q] [--frames N | --seconds S] PATCH.pch OUTPUT\n"
-    "       varnotek-render --play [--seconds S] PATCH.pch\n"
+    "       varnotek-render --play [--seconds S] [--audio jack|alsa|none]\n"
+    "                       [--device NAME] [--buffer-frames N] PATCH.pch\n"
     "       varnotek-render --help\n";
 
 const char kRenderHelp[] =
@@ -26,8 +27,12 @@ const char kRenderHelp[] =
     "\n"
     "  --frames N    render exactly N frames (default 441000, ten seconds)\n"
     "  --seconds S   render or play S seconds (S may have decimals)\n"
-    "  --play        play through the default sound device until S seconds\n"
-    "                have passed or Ctrl-C is pressed\n"
+    "  --play        play through the sound device until S seconds have\n"
+    "                passed or Ctrl-C is pressed: a JACK server when one\n"
+    "                runs, else ALSA's default output\n"
+    "  --audio B     play through jack, alsa or none\n"
+    "  --device NAME the ALSA output, or the JACK server, of that name\n"
+    "  --buffer-frames N  frames per buffer on ALSA, 32 to 4096 (default 256)\n"
     "  -q, --quiet   no progress bar and no summary line\n"
     "  --help        show this text\n"
     "\n"
@@ -74,7 +79,17 @@ ParsedArguments Fail(std::string error) {
 }
 
 // What getopt_long returns for each option; the short ones are their letters.
-enum OptionCode : int { kOperand = 1, kHelp = 'h', kQuiet = 'q', kPlay = 256, kFrames, kSeconds };
+enum OptionCode : int {
+  kOperand = 1,
+  kHelp = 'h',
+  kQuiet = 'q',
+  kPlay = 256,
+  kFrames,
+  kSeconds,
+  kAudio,
+  kDevice,
+  kBufferFrames
+};
 
 // '-': operands come back in place (code 1), so the files keep their order
 // among the options whatever POSIXLY_CORRECT says. ':': a missing value is
@@ -86,6 +101,9 @@ constexpr option kLongOptions[] = {
     {"quiet", no_argument, nullptr, kQuiet},
     {"frames", required_argument, nullptr, kFrames},
     {"seconds", required_argument, nullptr, kSeconds},
+    {"audio", required_argument, nullptr, kAudio},
+    {"device", required_argument, nullptr, kDevice},
+    {"buffer-frames", required_argument, nullptr, kBufferFrames},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -105,6 +123,7 @@ struct Scan {
   RenderOptions& options;
   bool framesGiven = false;
   bool secondsGiven = false;
+  bool audioGiven = false;
 };
 
 // One option, spelled out in full; `refused`: getopt_long found a value on
@@ -135,6 +154,22 @@ std::string Take(int code, bool refused, const char* value, Scan& scan) {
       if (scan.framesGiven || scan.secondsGiven) return "give --frames or --seconds once";
       if (refused || !ParseSeconds(value, options.frames)) return "--seconds needs a positive number of seconds";
       scan.secondsGiven = true;
+      break;
+    case kAudio:
+      if (refused || !ParseAudioBackend(value, options.audio.backend) ||
+          options.audio.backend == AudioBackend::Automatic)
+        return "--audio needs jack, alsa or none";
+      scan.audioGiven = true;
+      break;
+    case kDevice:
+      if (refused) return "--device needs a name";
+      options.audio.device = value;
+      scan.audioGiven = true;
+      break;
+    case kBufferFrames:
+      if (refused || !ParseBufferFrames(value, options.audio.bufferFrames))
+        return "--buffer-frames needs a whole number from 32 to 4096";
+      scan.audioGiven = true;
       break;
     default: break;  // SpelledOut lets no other code through
   }
@@ -197,6 +232,8 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     if (files.size() != 1) return Fail("--play needs exactly one patch file");
     options.playForever = !scan.secondsGiven;
     options.patchPath = files[0];
+  } else if (scan.audioGiven) {
+    return Fail("--audio, --device and --buffer-frames are for --play");
   } else {
     if (files.size() != 2) return Fail("need a patch file and an output file");
     options.patchPath = files[0];

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioChoice.h"
+
 inline constexpr int64_t kDefaultRenderFrames = 441000;  // ten seconds
 
 enum class RenderCommand { Render, Play, Help };
@@ -20,6 +22,8 @@ struct RenderOptions {
   std::string patchPath;
   std::string outputPath;
   OutputKind outputKind = OutputKind::Wav;
+  // What --play plays through.
+  AudioChoice audio;
 };
 
 struct ParsedArguments {

@@ -121,6 +121,10 @@ class FileCommandsTest : public QObject {
     QCOMPARE(parsed.ok ? parsed.patchPath : "", path.empty() ? "" : path[0]);
     QCOMPARE(parsed.error.empty(), row.Has("ok"));
     QCOMPARE(AsksForHelp(static_cast<int>(argv.size()), argv.data()), row.Has("help"));
+    const AudioChoice& audio = parsed.audio;
+    const std::string chosen =
+        std::string(AudioBackendName(audio.backend)) + "/" + audio.device + "/" + std::to_string(audio.bufferFrames);
+    if (parsed.ok) QCOMPARE(chosen, row.Has("audio") ? row.Text("audio") : "auto//0");
   }
 
   // The real dialog, answered from a timer: a name whose bytes are no UTF-8

@@ -19,7 +19,7 @@ cp "$example" "$work/drums.pch"
 status=0
 QT_QPA_PLATFORM=xcb "$program" "$work/drums.pch" "$work/drums.pch" 2>"$work/usage" || status=$?
 if grep -q "cannot open the display" "$work/usage"; then echo "end-to-end test: display lost" >&2; exit 75; fi
-[ "$status" -eq 2 ] && grep -qx 'Usage: varnotek \[PATCH.pch\]' "$work/usage" || fail "two patches: status $status, $(cat "$work/usage")"
+[ "$status" -eq 2 ] && grep -qx 'Usage: varnotek .*\[PATCH.pch\]' "$work/usage" || fail "two patches: status $status, $(cat "$work/usage")"
 
 # Without a sound device a box named "Error" says so before the main window.
 . "$(dirname "$0")/x-session.sh"

@@ -24,7 +24,7 @@ for row in "|--help|0|" "||1|varnotek: cannot open a display (is DISPLAY set?)" 
   if [ "$status" != "$want_status" ] || [ "$(cat "$shot.err")" != "$want_stderr" ]; then
     fail "DISPLAY='$display' varnotek $argument: status $status, said: $(cat "$shot.err")"
   fi
-  [ "$want_status" = 1 ] || grep -q "^Usage: varnotek \[PATCH.pch\]$" "$shot.out" || fail "no usage from $argument"
+  [ "$want_status" = 1 ] || grep -q "^Usage: varnotek .*\[PATCH.pch\]$" "$shot.out" || fail "no usage from $argument"
 done
 
 QT_QPA_PLATFORM=xcb "$program" >"$shot.log" 2>&1 &

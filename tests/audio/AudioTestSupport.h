@@ -59,6 +59,7 @@ class FakeWaveOut final : public WaveOutDevice {
     notify_->Post({kWaveOutOpen, 0, 0});
     return kWaveOk;
   }
+  int32_t BufferFrames() const override { return bufferFrames; }
   uint32_t PrepareHeader(WaveHeader* h) override { return SetPrepared(h, true); }
   uint32_t UnprepareHeader(WaveHeader* h) override { return SetPrepared(h, false); }
   uint32_t Write(WaveHeader* header) override {
@@ -94,6 +95,7 @@ class FakeWaveOut final : public WaveOutDevice {
   Calls CallsSoFar() { return Copy(calls); }
 
   uint32_t openResult = kWaveOk;
+  int32_t bufferFrames = kMostBufferFrames;
   WaveFormat format{};
 
  private:

@@ -1,6 +1,7 @@
 // The ring of three buffers against a device that plays in order and
 // notifies from its own thread.
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <tuple>
@@ -13,8 +14,9 @@ namespace {
 using Calls = FakeWaveOut::Calls;
 constexpr size_t kBufferSamples = kFramesPerBuffer * kChannels;
 
-std::vector<int16_t> Frames(const std::vector<int16_t>& all, int32_t buffer) {
-  return std::vector<int16_t>(all.begin() + buffer * kBufferSamples, all.begin() + (buffer + 1) * kBufferSamples);
+std::vector<int16_t> Frames(const std::vector<int16_t>& all, int32_t buffer, int32_t frames = kFramesPerBuffer) {
+  const size_t samples = static_cast<size_t>(frames) * kChannels;
+  return std::vector<int16_t>(all.begin() + buffer * samples, all.begin() + (buffer + 1) * samples);
 }
 
 // nextBuffer moves after the refill's write; wait for it with a bound.
@@ -47,13 +49,19 @@ class PlaybackRingTest : public ::testing::Test {
   FakeWaveOut device{true};
 };
 
-// Start queues three buffers holding the first 12288 frames in order; each
-// done notice refills the finished buffer with the next 4096, and any other
-// notice changes nothing.
-TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinishedOne) {
+class PlaybackRingLengthTest : public PlaybackRingTest, public ::testing::WithParamInterface<int32_t> {};
+
+// Start queues three buffers holding the first frames in order; each done
+// notice refills the finished buffer with the next ones, and any other
+// notice changes nothing. The frames are the offline render's, whatever
+// length of buffer the device asks for (clamped to 32..4096).
+INSTANTIATE_TEST_SUITE_P(BufferFrames, PlaybackRingLengthTest, ::testing::Values(4096, 256, 100, 32, 8, 9000));
+TEST_P(PlaybackRingLengthTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinishedOne) {
   constexpr int32_t kNotices = 7;
+  device.bufferFrames = GetParam();
+  const int32_t frames = std::clamp(GetParam(), kFewestBufferFrames, kMostBufferFrames);
   StartTestPatch();
-  const auto reference = Render((3 + kNotices) * kFramesPerBuffer);
+  const auto reference = Render((3 + kNotices) * frames);
   StartTestPatch();  // afresh, so the ring renders from the same start
   StartAudio(nullptr);
   ASSERT_TRUE(device.WaitForWrites(3));
@@ -68,8 +76,8 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
     SCOPED_TRACE(i);
     // Flags: 0 from the ring, then prepared.
     EXPECT_EQ(std::tuple(writes[i].ring, writes[i].bufferLength, writes[i].flags, waveHeaders[i].data),
-              std::tuple(i, kMemoryBlockBytes, kHeaderPrepared, reinterpret_cast<char*>(memoryBlocks[i])));
-    EXPECT_EQ(writes[i].samples, Frames(reference, i));
+              std::tuple(i, 4u * frames, kHeaderPrepared, reinterpret_cast<char*>(memoryBlocks[i])));
+    EXPECT_EQ(writes[i].samples, Frames(reference, i, frames));
   }
   EXPECT_EQ(std::tuple(device.CallsSoFar(), nextBuffer.load()),
             std::tuple(Calls{.open = 1, .prepare = 3, .unprepare = 0, .close = 0}, 0));
@@ -89,7 +97,7 @@ TEST_F(PlaybackRingTest, StartQueuesThreeBuffersAndEachDoneNoticeRefillsTheFinis
     const auto now = device.Writes();
     ASSERT_EQ(now.size(), static_cast<size_t>(4 + n));
     EXPECT_EQ(std::tuple(now.back().ring, device.CallsSoFar().unprepare), std::tuple(n % 3, n + 1));
-    EXPECT_EQ(now.back().samples, Frames(reference, 3 + n));
+    EXPECT_EQ(now.back().samples, Frames(reference, 3 + n, frames));
   }
 }
 

@@ -1,5 +1,5 @@
-// The wave-output device on Linux: a PortAudio callback stream on the
-// default output that plays the written headers in order and posts
+// The wave-output device on ALSA: a PortAudio callback stream on the
+// chosen output that plays the written headers in order and posts
 // kWaveOutDone when one has been played to its end.
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
@@ -7,17 +7,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "audio/BoundedQueue.h"
-#include "audio/DefaultDevice.h"
-#include "audio/PendingNotices.h"
+#include "audio/CallbackDevice.h"
+#include "audio/portaudio/PortAudioWaveOut.h"
 
 namespace {
-
-constexpr uint32_t kUnprepared = 34;    // WAVERR_UNPREPARED
-constexpr uint32_t kStillPlaying = 33;  // WAVERR_STILLPLAYING
 
 void DiscardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -97,42 +94,43 @@ bool AlsaKnowsPcmDevices() {
   return snd_config_update() >= 0 && snd_config != nullptr && snd_config_search(snd_config, "pcm", &pcm) == 0;
 }
 
-bool IsPlaybackFormat(const WaveFormat& format) {
-  return format.formatTag == 1 && format.channels == 2 && format.samplesPerSecond == 44100 &&
-         format.bitsPerSample == 16 && format.blockAlign == 4;
-}
-
-class PortAudioWaveOut final : public WaveOutDevice {
+class PortAudioWaveOut final : public CallbackDevice {
  public:
-  // Frames per callback: small, so that a finished buffer is reported
-  // within a few milliseconds of its end.
-  static constexpr unsigned long kCallbackFrames = 256;
-
   PortAudioWaveOut() = default;
   ~PortAudioWaveOut() override;
 
+  // For the next Open: the device by PortAudio's name (empty: the default
+  // output) and the frames of each buffer, which are also the frames of
+  // each callback.
+  void Choose(const std::string& name, int32_t frames) {
+    name_ = name;
+    frames_ = std::clamp(frames, kFewestBufferFrames, kMostBufferFrames);
+  }
+
   uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) override;
-  uint32_t PrepareHeader(WaveHeader* header) override;
-  uint32_t Write(WaveHeader* header) override;
-  uint32_t UnprepareHeader(WaveHeader* header) override;
+  int32_t BufferFrames() const override { return frames_; }
   void Close() override;
 
  private:
   static int StreamCallback(const void* input, void* output, unsigned long frameCount,
                             const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags, void* device);
   // Runs on PortAudio's audio thread: copies, pops and posts, nothing else.
-  void Play(char* output, unsigned long bytes);
+  void Play(int16_t* output, int32_t frames);
 
   PaStream* stream_ = nullptr;
-  ThreadMessageQueue* notify_ = nullptr;
-  // Headers written and not yet taken by the callback.
-  BoundedQueue<WaveHeader*, 8> written_;
-  // Callback side only: the header being played and how far.
-  WaveHeader* playing_ = nullptr;
-  uint32_t playedBytes_ = 0;
-  // Notices the playback thread's queue had no room for, posted again later.
-  PendingNotices<8> notices_;
+  std::string name_;
+  int32_t frames_ = kDefaultAlsaBufferFrames;
 };
+
+// The output device PortAudio knows by this name; its default for none.
+PaDeviceIndex FindOutputDevice(const std::string& name) {
+  if (name.empty()) return Pa_GetDefaultOutputDevice();
+  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+    if (info != nullptr && info->maxOutputChannels >= 2 && name == info->name) return i;
+  }
+  return paNoDevice;
+}
 
 }  // namespace
 
@@ -149,58 +147,31 @@ uint32_t PortAudioWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* no
     quiet.Replay();
     return kWaveError;
   }
-  const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+  const PaDeviceIndex device = FindOutputDevice(name_);
   const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
   if (info == nullptr) {
     Pa_Terminate();
     return kWaveBadDevice;
   }
-
-  // Headers left from an earlier session are not ours to play.
-  WaveHeader* stale;
-  while (written_.TryPop(stale)) {}
-  playing_ = nullptr;
-  playedBytes_ = 0;
-  notices_.Clear();
-  // Posted by the first callback: from here on only that thread touches
-  // the kept notices.
-  notices_.Keep({kWaveOutOpen, 0, 0});
-  notify_ = notify;
+  BeginSession(notify);
 
   PaStreamParameters output{};
   output.device = device;
   output.channelCount = format.channels;
   output.sampleFormat = paInt16;
   output.suggestedLatency = info->defaultLowOutputLatency;
-  PaError error = Pa_OpenStream(&stream_, nullptr, &output, format.samplesPerSecond, kCallbackFrames, paNoFlag,
-                                StreamCallback, this);
+  PaError error = Pa_OpenStream(&stream_, nullptr, &output, format.samplesPerSecond,
+                                static_cast<unsigned long>(frames_), paNoFlag, StreamCallback, this);
   if (error == paNoError) {
     error = Pa_StartStream(stream_);
     if (error != paNoError) Pa_CloseStream(stream_);
   }
   if (error != paNoError) {
     stream_ = nullptr;
-    notify_ = nullptr;
+    EndSession();
     Pa_Terminate();
     return kWaveError;
   }
-  return kWaveOk;
-}
-
-uint32_t PortAudioWaveOut::PrepareHeader(WaveHeader* header) {
-  header->flags |= kHeaderPrepared;
-  return kWaveOk;
-}
-
-uint32_t PortAudioWaveOut::Write(WaveHeader* header) {
-  if ((header->flags & kHeaderPrepared) == 0) return kUnprepared;
-  header->flags = (header->flags & ~kHeaderDone) | kHeaderInQueue;
-  return written_.TryPush(header) ? kWaveOk : kWaveNoMemory;
-}
-
-uint32_t PortAudioWaveOut::UnprepareHeader(WaveHeader* header) {
-  if ((header->flags & kHeaderInQueue) != 0) return kStillPlaying;
-  header->flags &= ~kHeaderPrepared;
   return kWaveOk;
 }
 
@@ -210,45 +181,57 @@ void PortAudioWaveOut::Close() {
   Pa_StopStream(stream_);
   Pa_CloseStream(stream_);
   stream_ = nullptr;
-  notify_ = nullptr;
+  EndSession();
   CapturedStderr quiet;
   Pa_Terminate();
 }
 
 int PortAudioWaveOut::StreamCallback(const void*, void* output, unsigned long frameCount,
                                      const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* device) {
-  static_cast<PortAudioWaveOut*>(device)->Play(static_cast<char*>(output), frameCount * 4);
+  static_cast<PortAudioWaveOut*>(device)->Play(static_cast<int16_t*>(output), static_cast<int32_t>(frameCount));
   return paContinue;
 }
 
-void PortAudioWaveOut::Play(char* output, unsigned long bytes) {
-  notices_.Retry(*notify_);
-  while (bytes > 0) {
-    if (playing_ == nullptr) {
-      if (!written_.TryPop(playing_)) {
-        // Nothing queued: silence until the next buffer arrives.
-        std::memset(output, 0, bytes);
-        return;
-      }
-      playedBytes_ = 0;
+void PortAudioWaveOut::Play(int16_t* output, int32_t frames) {
+  RetryNotices();
+  while (frames > 0) {
+    const int16_t* samples = nullptr;
+    const int32_t got = NextFrames(&samples, frames);
+    if (got == 0) {
+      // Nothing queued: silence until the next buffer arrives.
+      std::memset(output, 0, static_cast<size_t>(frames) * 4);
+      return;
     }
-    const unsigned long left = playing_->bufferLength - playedBytes_;
-    const unsigned long chunk = left < bytes ? left : bytes;
-    std::memcpy(output, playing_->data + playedBytes_, chunk);
-    output += chunk;
-    bytes -= chunk;
-    playedBytes_ += static_cast<uint32_t>(chunk);
-    if (playedBytes_ == playing_->bufferLength) {
-      WaveHeader* done = playing_;
-      playing_ = nullptr;
-      done->flags = (done->flags & ~kHeaderInQueue) | kHeaderDone;
-      // The header belongs to the playback thread from here on.
-      notices_.Post(*notify_, {kWaveOutDone, 0, reinterpret_cast<intptr_t>(done)});
-    }
+    std::memcpy(output, samples, static_cast<size_t>(got) * 4);
+    output += 2 * got;
+    frames -= got;
+    Played(got);
   }
 }
 
-WaveOutDevice* DefaultWaveOutDevice() {
+namespace {
+
+PortAudioWaveOut& TheDevice() {
   static PortAudioWaveOut device;
-  return &device;
+  return device;
+}
+
+}  // namespace
+
+WaveOutDevice* PortAudioDevice(const std::string& name, int32_t frames) {
+  TheDevice().Choose(name, frames);
+  return &TheDevice();
+}
+
+std::vector<std::string> PortAudioDeviceNames() {
+  std::vector<std::string> names;
+  snd_lib_error_set_handler(DiscardAlsaMessage);
+  CapturedStderr quiet;
+  if (!AlsaKnowsPcmDevices() || Pa_Initialize() != paNoError) return names;
+  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+    if (info != nullptr && info->maxOutputChannels >= 2) names.emplace_back(info->name);
+  }
+  Pa_Terminate();
+  return names;
 }

@@ -111,7 +111,11 @@ void WaveOutWin32::Close() {
   handle_ = nullptr;
 }
 
-WaveOutDevice* DefaultWaveOutDevice() {
+// Windows plays through waveOut's default device in buffers of 4096 frames,
+// whatever else is asked; only "none" keeps it silent.
+WaveOutDevice* ChosenWaveOutDevice(const AudioChoice& choice) {
   static WaveOutWin32 device;
-  return &device;
+  return choice.backend == AudioBackend::None ? nullptr : &device;
 }
+AudioBackend ResolvedBackend(AudioBackend backend) { return backend; }
+std::vector<std::string> OutputDeviceNames(AudioBackend) { return {}; }

@@ -304,6 +304,11 @@ int32_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wPara
   return surface != nullptr ? surface->Send(message, wParam, lParam) : 0;
 }
 
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  QMetaObject::invokeMethod(
+      qApp, [=] { SendWindowMessage(window, message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
 int32_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t) {
   if (message == kWmClose) DestroyPlatformWindow(window);
   return 0;

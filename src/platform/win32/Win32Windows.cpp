@@ -254,6 +254,10 @@ int32_t SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wPara
   return static_cast<int32_t>(SendMessageA(AsHwnd(window), message, wParam, lParam));
 }
 
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  PostMessageA(AsHwnd(window), message, wParam, lParam);
+}
+
 int32_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return static_cast<int32_t>(DefWindowProcA(AsHwnd(window), message, wParam, lParam));
 }

@@ -1,0 +1,85 @@
+// Records what the "varnotek" JACK client plays: waits for its two ports,
+// connects them to its own and writes the next FRAMES frames as 16-bit
+// stereo, each float times 32768. With --exact a sample that is not a
+// whole number of 1/32768 fails the run: at the engine's own rate the
+// samples must come through untouched.
+//
+//   jack-capture [--exact] FRAMES OUT.raw
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+jack_port_t* inputs[2];
+std::vector<float> recorded;  // interleaved, sized before the client runs
+std::atomic<size_t> framesDone{0};
+// Set once both ports are connected; the connections take hold in the
+// graph by the next cycle, and a cycle with one channel only would not match.
+std::atomic<bool> connected{false};
+int cyclesConnected = 0;
+
+int Process(jack_nframes_t frames, void*) {
+  if (!connected.load(std::memory_order_acquire) || ++cyclesConnected < 2) return 0;
+  const size_t done = framesDone.load(std::memory_order_relaxed);
+  const size_t room = recorded.size() / 2 - done;
+  const size_t take = frames < room ? frames : room;
+  for (int c = 0; c < 2; ++c) {
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(inputs[c], frames));
+    for (size_t i = 0; i < take; ++i) recorded[2 * (done + i) + c] = in[i];
+  }
+  framesDone.store(done + take, std::memory_order_release);
+  return 0;
+}
+
+bool WaitFor(const std::function<bool()>& ready) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool exact = argc > 1 && std::strcmp(argv[1], "--exact") == 0;
+  if (argc != 3 + exact) {
+    std::fprintf(stderr, "usage: jack-capture [--exact] FRAMES OUT.raw\n");
+    return 2;
+  }
+  recorded.assign(2 * std::strtoul(argv[1 + exact], nullptr, 10), 0.0F);
+  jack_client_t* client = jack_client_open("capture", JackNoStartServer, nullptr);
+  if (client == nullptr) return std::fprintf(stderr, "jack-capture: no JACK server\n"), 1;
+  inputs[0] = jack_port_register(client, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  inputs[1] = jack_port_register(client, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  jack_set_process_callback(client, Process, nullptr);
+  const char* sources[2] = {"varnotek:out_left", "varnotek:out_right"};
+  if (!WaitFor([&] { return jack_port_by_name(client, sources[1]) != nullptr; }))
+    return std::fprintf(stderr, "jack-capture: varnotek's ports never appeared\n"), 1;
+  jack_activate(client);
+  for (int c = 0; c < 2; ++c) jack_connect(client, sources[c], jack_port_name(inputs[c]));
+  connected.store(true, std::memory_order_release);
+  const bool full = WaitFor([] { return framesDone.load(std::memory_order_acquire) * 2 == recorded.size(); });
+  jack_client_close(client);
+  if (!full) return std::fprintf(stderr, "jack-capture: only %zu frames came\n", framesDone.load()), 1;
+
+  std::vector<int16_t> samples(recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    const float scaled = recorded[i] * 32768.0F;
+    if (exact && (scaled != std::floor(scaled) || scaled < -32768.0F || scaled > 32767.0F))
+      return std::fprintf(stderr, "jack-capture: sample %zu (%.9g) is no 16-bit value\n", i, recorded[i]), 1;
+    samples[i] = static_cast<int16_t>(std::lround(std::fmin(std::fmax(scaled, -32768.0F), 32767.0F)));
+  }
+  std::FILE* out = std::fopen(argv[2 + exact], "wb");
+  if (out == nullptr || std::fwrite(samples.data(), 2, samples.size(), out) != samples.size()) return 1;
+  return std::fclose(out) == 0 ? 0 : 1;
+}

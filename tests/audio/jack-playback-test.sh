@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# varnotek-render --play through a JACK server of its own on the dummy
+# driver (no sound card needed), recorded by a second client:
+#   at 44100 every sounding frame is the offline render's, bit for bit;
+#   at 48000 a 440 Hz sine still plays at 440 Hz, and cleanly.
+#
+#   jack-playback-test.sh VARNOTEK_RENDER JACK_CAPTURE DATA_DIR
+set -euo pipefail
+render=$1 capture=$2 data=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+export JACK_DEFAULT_SERVER=varnotek-test-$$
+server=
+fail() { echo "$*" >&2; exit 1; }
+stop_server() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  server=
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+
+start_server() {  # RATE
+  stop_server
+  # Synchronous (-S), with a long client timeout: on a busy machine the
+  # server waits for a late client instead of playing what it had, so the
+  # capture holds every cycle. The ring itself still runs in real time.
+  jackd --no-realtime -S -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$1" -p 128 >"$work/jackd.log" 2>&1 &
+  server=$!
+  jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; fail "the JACK server did not start"; }
+}
+
+# PATCH FRAMES [--exact]: plays the patch and records FRAMES frames of it.
+play_and_capture() {
+  "$render" --play --audio jack --seconds 6 "$1" 2>"$work/play.log" &
+  local player=$!
+  "$capture" ${3:-} "$2" "$work/capture.raw" || { kill "$player" 2>/dev/null; cat "$work/play.log" >&2; fail "capture failed"; }
+  wait "$player" || { cat "$work/play.log" >&2; fail "varnotek-render --play exited with $?"; }
+}
+
+start_server 44100
+play_and_capture "$data/never-silent.pch" 88200 --exact
+"$render" -q --frames 441000 "$data/never-silent.pch" "$work/render.raw"
+python3 "$here/jack-check.py" same "$work/capture.raw" "$work/render.raw"
+
+start_server 48000
+play_and_capture "$data/sine-440.pch" 96000
+python3 "$here/jack-check.py" pitch "$work/capture.raw" 48000 440.1
