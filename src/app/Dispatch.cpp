@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "app/AudioOutputCommand.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/SavePrompt.h"
@@ -103,6 +104,7 @@ int32_t About(MainWindow& main, uint32_t) {
   ShowAboutBox(main.window);
   return 1;
 }
+int32_t AudioOutput(MainWindow& main, uint32_t) { return AudioOutputCommand(main); }
 int32_t Undo(MainWindow& main, uint32_t) { return main.UndoOrRedo(true); }
 int32_t Redo(MainWindow& main, uint32_t) { return main.UndoOrRedo(false); }
 template <int32_t (PatchArea::*command)(WindowHandle owner)>
@@ -137,6 +139,7 @@ constexpr Row kCommands[] = {
     {kCommandPaste, kCommandPaste, Paste, kRepaintClear | kRefresh, kFocusBack},
     {kCommandContents, kCommandContents, Help, 0, 0},
     {kCommandAbout, kCommandAbout, About, 0, kFocusBack},
+    {kCommandAudioOutput, kCommandAudioOutput, AudioOutput, 0, kFocusBack},
     {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},
     {kCommandRedo, kCommandRedo, Redo, kRepaintClear | kRefresh, kFocusBack},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},

@@ -3,10 +3,9 @@
 // window is gone.
 #include <cstdio>
 
+#include "app/AudioOutputCommand.h"
 #include "app/CommandLine.h"
 #include "app/StartUp.h"
-#include "audio/AudioOutput.h"
-#include "audio/DefaultDevice.h"
 
 int main(int argc, char** argv) {
   if (AsksForHelp(argc, argv)) {
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnotek: %s\n%s\n", arguments.error.c_str(), kEditorUsage);
     return 2;
   }
-  SetWaveOutDevice(ChosenWaveOutDevice(arguments.audio));
+  ChooseAudioAtStart(ChoiceForThisRun(arguments.audio));
   MainWindow* main = StartEditor();
   if (!arguments.patchPath.empty()) OpenPatchAtStart(*main, arguments.patchPath);
   const int32_t code = RunMessageLoop();

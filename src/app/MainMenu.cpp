@@ -48,6 +48,7 @@ constexpr MenuRow kRowsAfterModules[] = {
     Popup("&Special Modules"),
     Item("SID - 6581-Emulator", kCommandSidEmulator, kGreyed),
     Popup("&Options"),
+    Item("&Audio Output...", kCommandAudioOutput, kEnabled),
     Item("Configure Midi", kCommandConfigureMidi, kGreyed),
     Popup("&Windows"),
     Item("Patch Area", kCommandPatchAreaWindow, kGreyed),

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AudioOutputCommand.h"
 #include "app/Dispatch.h"
 #include "app/Geometry.h"
 #include "app/PatchAreaView.h"
@@ -96,7 +97,10 @@ int32_t MainWindow::HandleMessage(WindowHandle target, uint32_t message, uintptr
       Invalidate(false);
       RefreshControlPanel();
       SetAudioLostHandler([](void* main) { PostWindowMessage(main, kUmAudioLost, 0, 0); }, window);
-      StartAudio(window);
+      // Where the window system has no audio dialog (Windows plays waveOut's
+      // default device) there is nothing to choose.
+      if (audioDialogHandler == nullptr) EnableMenuCommand(window, kCommandAudioOutput, false);
+      StartChosenAudio(window);
       return 0;
     case kUmAudioLost: ShowMessage(window, kAudioLostMessage, MessageIcon::Warning); return 0;
     default: return DefaultWindowProc(target, message, wParam, lParam);

@@ -14,6 +14,11 @@ enum class AudioBackend {
   None,  // no sound at all
 };
 
+// Frames per buffer on ALSA unless the user asks for others: three buffers
+// are 17.4 ms, short enough that an edit is heard at once, long enough that
+// a busy two-core machine keeps up.
+inline constexpr int32_t kDefaultAlsaBufferFrames = 256;
+
 struct AudioChoice {
   AudioBackend backend = AudioBackend::Automatic;
   // ALSA: the output's name (empty: ALSA's default); JACK: the server's

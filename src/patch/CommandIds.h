@@ -33,6 +33,7 @@ enum : int32_t {
   kCommandPaste = 40008,
   kCommandContents = 40033,
   kCommandAbout = 40032,
+  kCommandAudioOutput = 40039,
 
   // Items that stay greyed and have no operation, by menu.
   kCommandSidEmulator = 40040,

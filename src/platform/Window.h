@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using WindowHandle = void*;  // never dereferenced by the core
 
@@ -73,6 +74,38 @@ inline FileDialogFunction fileDialogHandler = nullptr;
 inline bool ShowFileDialog(FileDialogKind kind, FileDialogState& state) {
   return fileDialogHandler != nullptr && fileDialogHandler(kind, state);
 }
+
+// ---- The audio output dialog ----
+
+// What Options > Audio Output... shows and the user changes: a back end out
+// of a list, a device of it (offered from a list, or typed; "" for the back
+// end's default) and the frames of each buffer, which only some back ends
+// take.
+struct AudioDialogState {
+  struct Backend {
+    std::string caption;
+    std::vector<std::string> devices;
+    bool takesDevice;
+    bool takesFrames;
+  };
+  std::vector<Backend> backends;
+  int32_t backend = 0;  // index into backends
+  std::string device;
+  int32_t bufferFrames = 0;
+  int32_t fewestFrames = 0, mostFrames = 0;
+};
+
+// Modal. True when the user confirmed, the state holding the choice. Null
+// where the window system has no such dialog; tests put their own in place.
+using AudioDialogFunction = bool (*)(WindowHandle owner, AudioDialogState& state);
+inline AudioDialogFunction audioDialogHandler = nullptr;
+
+// ---- Settings kept between runs ----
+
+// "" for a key never written. Where the system keeps no settings, nothing
+// is kept.
+std::string ReadSetting(const char* key);
+void WriteSetting(const char* key, const std::string& value);
 
 // ---- Messages (Win32 numbers) ----
 

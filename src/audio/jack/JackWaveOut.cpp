@@ -104,9 +104,11 @@ int32_t JackWaveOut::BufferFrames() const {
 }
 
 void JackWaveOut::ConnectToPlayback() {
-  const char** playback = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+  const char** playback =
+      jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
   if (playback == nullptr) return;
-  for (int32_t c = 0; c < 2 && playback[c] != nullptr; ++c) jack_connect(client_, jack_port_name(ports_[c]), playback[c]);
+  for (int32_t c = 0; c < 2 && playback[c] != nullptr; ++c)
+    jack_connect(client_, jack_port_name(ports_[c]), playback[c]);
   jack_free(playback);
 }
 

@@ -11,10 +11,8 @@ AudioBackend ResolvedBackend(AudioBackend backend) {
 
 WaveOutDevice* ChosenWaveOutDevice(const AudioChoice& choice) {
   switch (ResolvedBackend(choice.backend)) {
-    case AudioBackend::Jack:
-      return JackDevice(choice.device);
-    case AudioBackend::None:
-      return nullptr;
+    case AudioBackend::Jack: return JackDevice(choice.device);
+    case AudioBackend::None: return nullptr;
     default:
       return PortAudioDevice(choice.device, choice.bufferFrames > 0 ? choice.bufferFrames : kDefaultAlsaBufferFrames);
   }

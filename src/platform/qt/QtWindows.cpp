@@ -144,6 +144,7 @@ void InitWindowSystem(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   destroyWindowHandler = DestroyQtWindow;
   fileDialogHandler = RunQtFileDialog;
+  audioDialogHandler = RunQtAudioDialog;
 }
 
 int32_t RunMessageLoop() { return QApplication::exec(); }
