@@ -45,8 +45,7 @@ void RefillBuffer();
 // server that stopped): the ring stands still, the program goes on without
 // sound. The default shows kAudioLostMessage through the message sink; the
 // editor passes it to its window's thread.
-inline constexpr char kAudioLostMessage[] =
-    "The JACK server has stopped: Varnotek goes on without sound. Options > Audio Output... connects again.";
+inline constexpr char kAudioLostMessage[] = "The JACK server has stopped: Varnotek goes on without sound.";
 using AudioLostHandler = void (*)(void* context);
 void SetAudioLostHandler(AudioLostHandler handler, void* context);
 

@@ -32,6 +32,8 @@ void CallbackDevice::BeginSession(ThreadMessageQueue* notify) {
   playing_ = nullptr;
   playedBytes_ = 0;
   notices_.Clear();
+  started_ = ranShort_ = false;
+  underruns_.store(0, std::memory_order_relaxed);
   // Posted by the first callback: from here on only that thread touches
   // the kept notices.
   notices_.Keep({kWaveOutOpen, 0, 0});
@@ -40,7 +42,11 @@ void CallbackDevice::BeginSession(ThreadMessageQueue* notify) {
 
 int32_t CallbackDevice::NextFrames(const int16_t** samples, int32_t frames) {
   if (playing_ == nullptr) {
-    if (!written_.TryPop(playing_)) return 0;
+    if (!written_.TryPop(playing_)) {
+      ranShort_ = started_;
+      return 0;
+    }
+    started_ = true;
     playedBytes_ = 0;
   }
   const auto left = static_cast<int32_t>((playing_->bufferLength - playedBytes_) / kFrameBytes);

@@ -4,6 +4,7 @@
 // Prepare, write and unprepare behave as waveOut's do.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "audio/BoundedQueue.h"
@@ -21,6 +22,7 @@ class CallbackDevice : public WaveOutDevice {
   uint32_t PrepareHeader(WaveHeader* header) override;
   uint32_t Write(WaveHeader* header) override;
   uint32_t UnprepareHeader(WaveHeader* header) override;
+  uint32_t Underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
  protected:
   // Before the callback first runs: forgets headers of an earlier session
@@ -29,8 +31,13 @@ class CallbackDevice : public WaveOutDevice {
   void EndSession() { notify_ = nullptr; }
 
   // Callback thread only, from here on.
-  // Posts the notices an earlier callback could not; first in each callback.
-  void RetryNotices() { notices_.Retry(*notify_); }
+  // First in each callback: counts the previous one if it ran short, and
+  // posts the notices an earlier callback could not.
+  void BeginCallback() {
+    if (ranShort_) underruns_.store(underruns_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    ranShort_ = false;
+    notices_.Retry(*notify_);
+  }
   // Up to `frames` frames of the header being played, or 0 when none is queued.
   int32_t NextFrames(const int16_t** samples, int32_t frames);
   // The frames NextFrames gave have been played: a header played to its end
@@ -44,4 +51,8 @@ class CallbackDevice : public WaveOutDevice {
   uint32_t playedBytes_ = 0;
   // Notices the playback thread's queue had no room for, posted again later.
   PendingNotices<8> notices_;
+  // Set when a callback found no frames after the first buffer came.
+  bool started_ = false;
+  bool ranShort_ = false;
+  std::atomic<uint32_t> underruns_{0};
 };

@@ -61,6 +61,9 @@ class WaveOutDevice {
   // Opens the default device; kWaveOk on success, after which notices go to
   // `notify` (first kWaveOutOpen, then kWaveOutDone with the header in lParam).
   virtual uint32_t Open(const WaveFormat& format, ThreadMessageQueue* notify) = 0;
+  // Device periods that found no buffer ready since Open (the ring ran
+  // late and silence played), where the device can tell.
+  virtual uint32_t Underruns() const { return 0; }
   // After a successful Open: how many frames each buffer of the ring holds,
   // kFewestBufferFrames..kMostBufferFrames.
   virtual int32_t BufferFrames() const { return kMostBufferFrames; }

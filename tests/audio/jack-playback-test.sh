@@ -2,6 +2,7 @@
 # varnotek-render --play through a JACK server of its own on the dummy
 # driver (no sound card needed), recorded by a second client:
 #   at 44100 every sounding frame is the offline render's, bit for bit;
+#   a server that stops is told once, and playing goes on silently;
 #   at 48000 a 440 Hz sine still plays at 440 Hz, and cleanly.
 #
 #   jack-playback-test.sh VARNOTEK_RENDER JACK_CAPTURE DATA_DIR
@@ -30,7 +31,7 @@ start_server() {  # RATE
 
 # PATCH FRAMES [--exact]: plays the patch and records FRAMES frames of it.
 play_and_capture() {
-  "$render" --play --audio jack --seconds 6 "$1" 2>"$work/play.log" &
+  "$render" --play --audio jack --seconds 4 "$1" 2>"$work/play.log" &
   local player=$!
   "$capture" ${3:-} "$2" "$work/capture.raw" || { kill "$player" 2>/dev/null; cat "$work/play.log" >&2; fail "capture failed"; }
   wait "$player" || { cat "$work/play.log" >&2; fail "varnotek-render --play exited with $?"; }
@@ -40,6 +41,15 @@ start_server 44100
 play_and_capture "$data/never-silent.pch" 88200 --exact
 "$render" -q --frames 441000 "$data/never-silent.pch" "$work/render.raw"
 python3 "$here/jack-check.py" same "$work/capture.raw" "$work/render.raw"
+
+# A server that stops is told once; the player goes on silently to its end.
+start_server 44100
+"$render" --play --audio jack --seconds 3 "$data/sine-440.pch" 2>"$work/play.log" &
+player=$!
+sleep 1
+stop_server
+wait "$player" || fail "varnotek-render --play exited with $? after the server stopped"
+[ "$(grep -c "The JACK server has stopped" "$work/play.log")" -eq 1 ] || fail "not told once: $(cat "$work/play.log")"
 
 start_server 48000
 play_and_capture "$data/sine-440.pch" 96000

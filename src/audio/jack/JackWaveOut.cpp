@@ -127,7 +127,7 @@ int JackWaveOut::Process(jack_nframes_t frames, void* device) {
   auto* self = static_cast<JackWaveOut*>(device);
   auto* left = static_cast<float*>(jack_port_get_buffer(self->ports_[0], frames));
   auto* right = static_cast<float*>(jack_port_get_buffer(self->ports_[1], frames));
-  self->RetryNotices();
+  self->BeginCallback();
   if (self->converter_.Running()) {
     self->converter_.Convert(left, right, static_cast<int32_t>(frames));
   } else {

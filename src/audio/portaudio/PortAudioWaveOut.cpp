@@ -193,7 +193,7 @@ int PortAudioWaveOut::StreamCallback(const void*, void* output, unsigned long fr
 }
 
 void PortAudioWaveOut::Play(int16_t* output, int32_t frames) {
-  RetryNotices();
+  BeginCallback();
   while (frames > 0) {
     const int16_t* samples = nullptr;
     const int32_t got = NextFrames(&samples, frames);

@@ -22,9 +22,7 @@ QSettings& Settings() {
 }
 
 // Three buffers are what an edit waits for at most before it is heard.
-QString DelayText(int32_t frames) {
-  return QString("three buffers: %1 ms").arg(3000.0 * frames / 44100.0, 0, 'f', 1);
-}
+QString DelayText(int32_t frames) { return QString("three buffers: %1 ms").arg(3000.0 * frames / 44100.0, 0, 'f', 1); }
 
 void OfferDevices(QComboBox& devices, const AudioDialogState::Backend& backend, const QString& current) {
   devices.clear();
