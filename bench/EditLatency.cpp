@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "audio/AudioOutput.h"
@@ -67,7 +67,8 @@ int32_t BuildSilentPatch() {
   SetOpcode(add, Opcode::kADD);
   const int32_t out = ReserveDSPBlock();
   DspMemory.Store(out + 1, 26000);
-  for (int32_t i = 0; i < 5; ++i) DspMemory.Store(out + BlockWord::kInput + i, i == 0 ? add + BlockWord::kOutput : out + 35);
+  for (int32_t i = 0; i < 5; ++i)
+    DspMemory.Store(out + BlockWord::kInput + i, i == 0 ? add + BlockWord::kOutput : out + 35);
   SetOpcode(out, Opcode::kOUT);
   return add;
 }

@@ -64,7 +64,8 @@ int PlayLoadedPatch(const RenderOptions& options, bool showElapsed) {
   if (showElapsed) std::fputc('\n', stderr);
   const uint32_t underruns = waveDevice->Underruns();
   StopAudio();
-  if (underruns > 0)
+  // On a terminal, beside the time played: what was heard as drop-outs.
+  if (showElapsed && underruns > 0)
     std::fprintf(stderr, "varnotek-render: %u times the sound ran late and silence played\n", underruns);
   if (stopSignal == 0) return 0;
   // Interrupted, like any program stopped by the signal, but after an orderly stop.

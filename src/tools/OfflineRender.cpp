@@ -27,48 +27,6 @@ constexpr auto kProgressDelay = std::chrono::milliseconds(300);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 40;
 
-class ProgressBar {
- public:
-  ProgressBar(bool enabled, int64_t total) : enabled_(enabled), total_(total), start_(Clock::now()) {}
-
-  void Update(int64_t done) {
-    if (!enabled_) return;
-    const auto now = Clock::now();
-    if (now - start_ < kProgressDelay || (shown_ && now - lastDrawn_ < kProgressInterval)) return;
-    Draw(done);
-    lastDrawn_ = now;
-  }
-
-  void Finish() {
-    if (!shown_) return;
-    Draw(total_);
-    std::fputc('\n', stderr);
-  }
-
-  // Leaves the bar where it stopped, so that a message starts on a line of its own.
-  void Abandon() {
-    if (shown_) std::fputc('\n', stderr);
-    shown_ = false;
-  }
-
- private:
-  void Draw(int64_t done) {
-    const int filled = static_cast<int>(done * kBarWidth / total_);
-    char bar[kBarWidth + 1];
-    for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
-    bar[kBarWidth] = '\0';
-    std::fprintf(stderr, "\rrendering [%s] %3d%%", bar, static_cast<int>(done * 100 / total_));
-    std::fflush(stderr);
-    shown_ = true;
-  }
-
-  const bool enabled_;
-  const int64_t total_;
-  const Clock::time_point start_;
-  Clock::time_point lastDrawn_{};
-  bool shown_ = false;
-};
-
 // Set by SIGINT or SIGTERM; the render loop stops at the next buffer.
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -88,6 +46,37 @@ void TakeStopSignals() {
 }
 
 }  // namespace
+
+void ProgressBar::Update(int64_t done, std::chrono::nanoseconds elapsed) {
+  if (stream_ == nullptr) return;
+  if (elapsed < kProgressDelay || (shown_ && elapsed - lastDrawn_ < kProgressInterval)) return;
+  Draw(done);
+  lastDrawn_ = elapsed;
+}
+
+void ProgressBar::Finish() {
+  if (!shown_) return;
+  Draw(total_);
+  std::fputc('\n', stream_);
+  std::fflush(stream_);
+}
+
+void ProgressBar::Abandon() {
+  if (!shown_) return;
+  std::fputc('\n', stream_);
+  std::fflush(stream_);
+  shown_ = false;
+}
+
+void ProgressBar::Draw(int64_t done) {
+  const int filled = static_cast<int>(done * kBarWidth / total_);
+  char bar[kBarWidth + 1];
+  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kBarWidth] = '\0';
+  std::fprintf(stream_, "\rrendering [%s] %3d%%", bar, static_cast<int>(done * 100 / total_));
+  std::fflush(stream_);
+  shown_ = true;
+}
 
 bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::string& error) {
   // The loader says nothing about a file it cannot open; find out why here.
@@ -133,7 +122,8 @@ int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak,
   if (!output.Open(options.outputPath, options.outputKind, options.frames, error)) return 1;
 
   std::vector<int16_t> buffer(static_cast<size_t>(kFramesPerBuffer) * kChannels);
-  ProgressBar progress(showProgress, options.frames);
+  ProgressBar progress(showProgress ? stderr : nullptr, options.frames);
+  const Clock::time_point start = Clock::now();
   for (int64_t done = 0; done < options.frames;) {
     if (stopSignal != 0) {
       progress.Abandon();
@@ -160,7 +150,7 @@ int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak,
       return 1;
     }
     done += frames;
-    progress.Update(done);
+    progress.Update(done, Clock::now() - start);
   }
   if (!output.Finish(error)) {
     progress.Abandon();

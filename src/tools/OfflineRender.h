@@ -2,7 +2,9 @@
 // does at start-up, then render it to a file or play it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tools/RenderOptions.h"
@@ -23,6 +25,28 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
 // follows renders that take longer than a moment. `peak` is the largest
 // magnitude of any sample written, 0 to 32768.
 int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error);
+
+// The bar that follows a render on a terminal: it appears only once the
+// render has run a moment, is redrawn at most every tenth of a second, and
+// ends at 100% on a line of its own. Without a stream it draws nothing; what
+// it draws is flushed at once, however the stream is buffered. The caller
+// says how long the render has run, so that a test can step the time.
+class ProgressBar {
+ public:
+  ProgressBar(std::FILE* stream, int64_t total) : stream_(stream), total_(total) {}
+  void Update(int64_t done, std::chrono::nanoseconds elapsed);
+  void Finish();
+  // Leaves the bar where it stopped, so that a message starts on a line of its own.
+  void Abandon();
+
+ private:
+  void Draw(int64_t done);
+
+  std::FILE* const stream_;
+  const int64_t total_;
+  std::chrono::nanoseconds lastDrawn_{};
+  bool shown_ = false;
+};
 
 // What a finished render wrote, in one line without the program's name:
 // "wrote OUT.wav: 441000 frames (10.000 s), peak -6.0 dBFS", and for all

@@ -19,29 +19,21 @@
 #include "dsp/EngineReset.h"
 #include "dsp/RenderBuffer.h"
 #include "patch/PatchArea.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-// FNV-1a over the samples' bytes, low byte first.
-uint64_t Hash(uint64_t hash, int16_t sample) {
-  for (const int shift : {0, 8}) hash = (hash ^ ((static_cast<uint16_t>(sample) >> shift) & 0xFF)) * 1099511628211u;
-  return hash;
-}
 
 TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
   std::set<std::filesystem::path> paths;  // in name order, for the hash list
   for (const auto& entry : std::filesystem::directory_iterator(VARNOTEK_EXAMPLES_DIR))
     if (entry.path().extension() == ".pch") paths.insert(entry.path());
   std::ostringstream hashes;
-  int32_t examples = 0;
   for (const std::filesystem::path& path : paths) {
-    const auto entry = std::filesystem::directory_entry(path);
-    SCOPED_TRACE(entry.path().string());
-    ++examples;
+    SCOPED_TRACE(path.string());
     uint64_t hash = 14695981039346656037u;
     ResetEngineToProgramStart();
     PatchArea area;
-    std::snprintf(area.filePath, sizeof area.filePath, "%s", entry.path().string().c_str());
+    std::snprintf(area.filePath, sizeof area.filePath, "%s", path.string().c_str());
     area.LoadPatch(nullptr);
     ASSERT_EQ(area.lastLoadResult, LoadResult::Loaded);
     // Ten seconds, frame by frame, so that each frame's sums can be seen
@@ -51,12 +43,15 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
     for (int32_t frame = 0; frame < 10 * kSampleRate; ++frame) {
       int16_t samples[2];
       RenderFrames(samples, 1);
-      for (const int32_t sum : {leftSum >> 13, rightSum >> 13}) {
-        if ((sum < INT16_MIN || sum > INT16_MAX) && firstWrap < 0) firstWrap = frame;
-        peak = std::max(peak, std::abs(sum));
+      const int32_t sums[2] = {leftSum >> 13, rightSum >> 13};
+      for (int ch = 0; ch < 2; ++ch) {
+        if ((sums[ch] < INT16_MIN || sums[ch] > INT16_MAX) && firstWrap < 0) firstWrap = frame;
+        peak = std::max(peak, std::abs(sums[ch]));
+        energy += static_cast<double>(samples[ch]) * samples[ch];
+        // FNV-1a over the samples' bytes, low byte first.
+        for (const int bit : {0, 8})
+          hash = (hash ^ ((static_cast<uint16_t>(samples[ch]) >> bit) & 0xFF)) * 1099511628211u;
       }
-      energy += static_cast<double>(samples[0]) * samples[0] + static_cast<double>(samples[1]) * samples[1];
-      hash = Hash(Hash(hash, samples[0]), samples[1]);
     }
     hashes << path.filename().string() << ' ' << hash << '\n';
     EXPECT_EQ(firstWrap, -1);
@@ -65,12 +60,10 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
     EXPECT_GT(std::sqrt(energy / (2.0 * 10 * kSampleRate)), 330.0);
     EXPECT_TRUE(peak > 8000 && peak < 32000) << "peak " << peak;
   }
-  EXPECT_GE(examples, 6);
+  EXPECT_GE(paths.size(), 6u);
   const std::string recorded = VARNOTEK_EXAMPLE_HASHES;
   if (std::getenv("VARNOTEK_REGENERATE") != nullptr) std::ofstream(recorded, std::ios::binary) << hashes.str();
-  std::ifstream file(recorded, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), hashes.str())
-      << "VARNOTEK_REGENERATE=1 writes " << recorded;
+  EXPECT_EQ(ReadWholeFile(recorded), hashes.str()) << "VARNOTEK_REGENERATE=1 writes " << recorded;
 }
 
 }  // namespace

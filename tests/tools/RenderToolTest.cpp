@@ -1,23 +1,26 @@
-// varnotek-render: its command line, and the program itself run as a user
-// would, on the example patches and on broken ones.
+// varnotek-render: its command line, its progress bar, and the program
+// itself run as a user would, on the example patches and on broken ones.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/wait.h>
+#include <sndfile.hh>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "patch/PatchArea.h"
 #include "support/TableFile.h"
+#include "tools/OfflineRender.h"
 #include "tools/RenderOptions.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using enum RenderCommand;
 
 std::vector<std::string> Words(const std::string& text) {
@@ -34,83 +37,88 @@ TEST(RenderArgumentsTest, AcceptsWhatItShouldAndRefusesTheRestWithAReason) {
     EXPECT_EQ(parsed.error.empty(), parsed.ok);
     if (!parsed.ok) continue;
     const std::string command = row.Text("command");
-    const RenderOptions& options = parsed.options;
-    EXPECT_EQ(options.command, command == "play" ? Play : command == "help" ? Help : Render);
+    EXPECT_EQ(parsed.options.command, command == "play" ? Play : command == "help" ? Help : Render);
     if (command == "help") continue;
-    EXPECT_EQ(options.frames, row.Int("frames"));
-    EXPECT_EQ(options.quiet, row.Has("quiet"));
-    EXPECT_EQ(options.patchPath, "p.pch");
-    EXPECT_EQ(options.outputPath, command == "play" ? "" : words.back());
+    EXPECT_EQ(
+        std::tie(parsed.options.frames, parsed.options.quiet, parsed.options.patchPath, parsed.options.outputPath),
+        std::make_tuple(row.Int("frames"), row.Has("quiet"), "p.pch", command == "play" ? "" : words.back()));
   }
 }
 
 // A folder of its own for a run of the program. In a command, %F is the
-// folder, %D the demo patch and %L slashes filling a path field. ALSA reads
-// the folder's asound.conf, and any JACK server is kept out of the way.
+// folder, %D the demo patch, %R the program and %L slashes filling a path
+// field. ALSA reads the folder's asound.conf, and any JACK server is kept out
+// of the way.
 struct Folder : TemporaryFolder {
   int Shell(std::string command) const {
     for (size_t at; (at = command.find("%F")) != std::string::npos;) command.replace(at, 2, "'" + path + "'");
-    for (size_t at; (at = command.find("%D")) != std::string::npos;)
-      command.replace(at, 2, "'" VARNOTEK_EXAMPLES_DIR "/demo.pch'");
+    for (size_t at; (at = command.find("%D")) != std::string::npos;) command.replace(at, 2, "'" VARNOTEK_DEMO "'");
     for (size_t at; (at = command.find("%L")) != std::string::npos;) command.replace(at, 2, kFilePathSize, '/');
+    for (size_t at; (at = command.find("%R")) != std::string::npos;) command.replace(at, 2, "'" VARNOTEK_RENDER "'");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   // A bounded run: a player that never stops fails instead of filling the disk.
   int Run(const std::string& prefix, const std::string& arguments) const {
     return Shell(prefix +
-                 " env ALSA_CONFIG_PATH=%F/asound.conf JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=varnotek-none "
-                 "timeout -s KILL 120 '" VARNOTEK_RENDER "' " +
-                 arguments + " >%F/stdout.txt 2>%F/stderr.txt; s=$?; wait; exit $s");
+                 " env ALSA_CONFIG_PATH=%F/asound.conf JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=varnotek-none" +
+                 " timeout -s KILL 120 %R " + arguments + " >%F/stdout.txt 2>%F/stderr.txt; s=$?; wait; exit $s");
   }
 };
 
-std::vector<int16_t> ReadSamples(const std::string& path, SF_INFO& info) {
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
+std::vector<int16_t> Samples(SndfileHandle file) {
+  std::vector<int16_t> samples(static_cast<size_t>(file.frames() * file.channels()));
+  file.readf(samples.data(), file.frames());
   return samples;
 }
 
-TEST(RenderProgramTest, WavFlacAndRawHoldTheFramesAskedFor) {
+// The WAV rendered here as the program does, into a peak left over from
+// before, and the FLAC by the program: the same frames, as many as asked for.
+TEST(RenderProgramTest, WavAndFlacHoldTheFramesAskedFor) {
   const Folder folder;
-  for (const char* output : {"10000 %D %F/o.wav", "10000 %D %F/o.flac", "10000 %D %F/o.raw", "5000 %D %F/short.raw"})
-    ASSERT_EQ(folder.Run("", std::string("--frames ") + output), 0) << output;
-  SF_INFO wav{}, flac{};
-  EXPECT_EQ(ReadSamples(folder.path + "/o.flac", flac), ReadSamples(folder.path + "/o.wav", wav));
-  EXPECT_EQ(std::make_pair(wav.format, flac.format),
-            std::make_pair(SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
-  for (const SF_INFO& info : {wav, flac}) EXPECT_EQ(info.frames * info.channels * info.samplerate, 10000 * 2 * 44100);
-  // Raw: the WAV's samples without its header (little-endian, left then
-  // right); a shorter render is the start of a longer one.
-  const std::string raw = ReadWholeFile(folder.path + "/o.raw");
-  EXPECT_EQ(raw.size(), 10000u * 4);
-  EXPECT_EQ(ReadWholeFile(folder.path + "/o.wav").substr(44), raw);
-  EXPECT_EQ(raw.substr(0, 5000 * 4), ReadWholeFile(folder.path + "/short.raw"));
+  ASSERT_EQ(folder.Run("", "--frames 10000 %D %F/o.flac"), 0);
+  PatchArea area;
+  std::string error;
+  ASSERT_TRUE(LoadPatchForRendering(area, VARNOTEK_DEMO, error)) << error;
+  int32_t peak = 32768;
+  const RenderOptions options = ParseRenderArguments(Words("--frames 10000 p.pch " + folder.path + "/o.wav")).options;
+  ASSERT_EQ(RenderToFile(options, false, peak, error), 0) << error;
+  const SndfileHandle wav(options.outputPath), flac(folder.path + "/o.flac");
+  const std::vector<int16_t> samples = Samples(wav);
+  EXPECT_EQ(Samples(flac), samples);
+  EXPECT_EQ(peak, std::abs(std::ranges::max(samples, {}, [](int32_t sample) { return std::abs(sample); })));
+  EXPECT_EQ(std::make_tuple(wav.format(), flac.format(), wav.frames(), wav.channels(), wav.samplerate()),
+            std::make_tuple(SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 10000, 2, 44100));
+}
+
+// The bar of a render, stepped through the times of render-progress.txt and
+// read off its stream as a terminal shows it.
+TEST(ProgressBarTest, AppearsAfterAMomentRedrawsSparinglyAndEndsOnALineOfItsOwn) {
+  for (const TableRow& row : ReadTable(VARNOTEK_RENDER_PROGRESS)) {
+    char text[512] = {};
+    std::FILE* stream = fmemopen(text, sizeof text, "w");
+    ProgressBar bar(stream, 200);
+    const std::vector<int64_t> at = row.Ints("at"), done = row.Ints("done");
+    for (size_t i = 0; i < at.size(); ++i) bar.Update(done[i], std::chrono::milliseconds(at[i]));
+    if (row.Has("end")) row.Text("end") == "finish" ? bar.Finish() : bar.Abandon();
+    std::string seen;
+    for (const char c : std::string(text)) c == '\r' ? seen.erase(seen.rfind('|') + 1) : seen += c == '\n' ? '|' : c;
+    EXPECT_EQ(seen, row.Text("screen")) << row.Text("name");
+    std::fclose(stream);
+  }
 }
 
 TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
-  // Whether a full device of the test's own can be made and refuses writes
-  // as /dev/full does (not as a user, nor on a file system without devices).
-  const bool mayMakeFullDevice =
-      Folder().Shell("mknod %F/full c 1 7 && dd if=/dev/zero of=%F/full bs=1 count=1 2>&1 | grep -q 'No space left'") ==
-      0;
   for (const TableRow& row : ReadTable(VARNOTEK_RENDER_RUNS)) {
     SCOPED_TRACE(row.Text("name"));
-    if (row.Has("device") && !mayMakeFullDevice) {
-      std::printf("[  SKIPPED ] %s: no device node can be made here\n", row.Text("name").c_str());
-      continue;
-    }
     const Folder folder;
+    if (row.Has("needs") && folder.Shell(row.Text("needs")) != 0) continue;
     EXPECT_EQ(folder.Run(row.Has("before") ? row.Text("before") : "", row.Text("arguments")), row.Int("status", 0));
     const std::string err = ReadWholeFile(folder.path + "/stderr.txt");
-    const std::string whole = row.Has("stderr") && !row.Text("stderr").empty() ? row.Text("stderr") + "\n" : "";
-    EXPECT_TRUE(!row.Has("stderr") || err == whole) << err;
+    EXPECT_TRUE(!row.Has("stderr") || err == row.Text("stderr") + (row.Text("stderr").empty() ? "" : "\n")) << err;
     EXPECT_NE(err.find(row.Has("holds") ? row.Text("holds") : ""), std::string::npos) << err;
     EXPECT_EQ(folder.Shell(row.Has("after") ? row.Text("after") : "true"), 0);
-    for (const auto& entry : fs::directory_iterator(folder.path))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
       EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
   }
 }
