@@ -29,12 +29,22 @@ start_server() {  # RATE
   jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; fail "the JACK server did not start"; }
 }
 
-# PATCH FRAMES [--exact]: plays the patch and records FRAMES frames of it.
+# Waits until the player's ports are there: it plays.
+wait_for_player() {
+  for _ in $(seq 200); do jack_lsp 2>/dev/null | grep -q '^varnotek:out_right$' && return 0; sleep 0.1; done
+  cat "$work/play.log" >&2
+  fail "varnotek-render --play never joined the server"
+}
+
+# PATCH FRAMES [--exact]: plays the patch and records FRAMES frames of it;
+# the player is stopped as a user stops it, whatever the machine's load.
 play_and_capture() {
-  "$render" --play --audio jack --seconds 4 "$1" 2>"$work/play.log" &
-  local player=$!
+  "$render" --play --audio jack "$1" 2>"$work/play.log" &
+  local player=$! status=0
   "$capture" ${3:-} "$2" "$work/capture.raw" || { kill "$player" 2>/dev/null; cat "$work/play.log" >&2; fail "capture failed"; }
-  wait "$player" || { cat "$work/play.log" >&2; fail "varnotek-render --play exited with $?"; }
+  kill -INT "$player"
+  wait "$player" || status=$?
+  [ "$status" -eq 130 ] || { cat "$work/play.log" >&2; fail "varnotek-render --play exited with $status"; }
 }
 
 start_server 44100
@@ -44,11 +54,16 @@ python3 "$here/jack-check.py" same "$work/capture.raw" "$work/render.raw"
 
 # A server that stops is told once; the player goes on silently to its end.
 start_server 44100
-"$render" --play --audio jack --seconds 3 "$data/sine-440.pch" 2>"$work/play.log" &
+"$render" --play --audio jack "$data/sine-440.pch" 2>"$work/play.log" &
 player=$!
-sleep 1
+wait_for_player
 stop_server
-wait "$player" || fail "varnotek-render --play exited with $? after the server stopped"
+for _ in $(seq 100); do grep -q "The JACK server has stopped" "$work/play.log" && break; sleep 0.1; done
+sleep 0.5  # time to tell it twice, were it to
+kill -INT "$player"
+status=0
+wait "$player" || status=$?
+[ "$status" -eq 130 ] || fail "varnotek-render --play exited with $status after the server stopped"
 [ "$(grep -c "The JACK server has stopped" "$work/play.log")" -eq 1 ] || fail "not told once: $(cat "$work/play.log")"
 
 start_server 48000
