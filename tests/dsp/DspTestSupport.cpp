@@ -23,7 +23,8 @@ int32_t MakeBlock(int32_t opcode, std::initializer_list<int32_t> controllers,
 // while its opcode is 0.
 int32_t MakeConstant(int32_t value) {
   const int32_t block = ReserveDSPBlock();
-  return SetConstant(block, value), block;
+  SetConstant(block, value);
+  return block;
 }
 
 int32_t WordNamed(const std::string& name) {

@@ -9,28 +9,24 @@ namespace {
 
 using BlockModuleTest = PatchModelTest;
 
-// The controllers a module wrote into its block, and where each input reads, from the block.
+// Words of a module's block, less base: the controllers as written, where each input reads from the block.
 Values Words(const BlockModule& m, int32_t first, int32_t count, int32_t base = 0) {
   Values words;
   for (int32_t w = first; w < first + count; ++w) words.push_back(Word(m.dspBlock + w) - base);
   return words;
 }
-Values Controllers(const BlockModule& m) { return Words(m, kController, kControllerCount); }
-Values InputOffsets(const BlockModule& m) { return Words(m, kInput, kInputCount, m.dspBlock); }
 // A module's type and mode, and the opcode and range shift in its block.
 Values Header(const BlockModule& m) {
   return {m.type, m.mode, Word(m.dspBlock + kOpcode), Word(m.dspBlock + kRangeShift)};
 }
 
 TEST_F(BlockModuleTest, NewModulesTakeTheirTypeDefaults) {
-  const BlockModule osc(kOSC), outsideTheCatalogue(36);
+  const BlockModule osc(kOSC), outside(36);  // a type outside the catalogue
   EXPECT_EQ(Header(osc), (Values{kOSC, 256, 37, 0}));
-  EXPECT_EQ(Controllers(osc), (Values{22000, 0, 0, 32767, 0, 0}));
-  EXPECT_EQ(InputOffsets(osc), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
-  EXPECT_EQ(std::pair(Unwired(osc), Unwired(outsideTheCatalogue)), std::pair(true, true));
-  EXPECT_EQ((Values{outsideTheCatalogue.type, outsideTheCatalogue.dspBlock, outsideTheCatalogue.posX,
-                    outsideTheCatalogue.posY}),
-            (Values{kNoModule, -1, -1, -1}));
+  EXPECT_EQ(Words(osc, kController, kControllerCount), (Values{22000, 0, 0, 32767, 0, 0}));
+  EXPECT_EQ(Words(osc, kInput, kInputCount, osc.dspBlock), (Values{kZeroSlot, kZeroSlot, 3, 4, kZeroSlot}));
+  EXPECT_EQ((Values{Unwired(osc), Unwired(outside), outside.type, outside.dspBlock, outside.posX, outside.posY}),
+            (Values{true, true, kNoModule, -1, -1, -1}));
 }
 
 // The word after the controllers is never written.
@@ -81,12 +77,9 @@ TEST_F(BlockModuleTest, ConnectAndDisconnect) {
   EXPECT_EQ(std::pair(target.inputSource[2], target.inputSourceOutput[2]), std::pair(&source, -1));
   target.inputSourceOutput[2] = target.inputSourceX[2] = target.inputSourceY[2] = 4;
   EXPECT_EQ((Values{target.DisConnectInput(2), target.DisConnectInput(0)}), (Values{1, 1}));
-  EXPECT_TRUE(Unwired(target));
-  EXPECT_TRUE(messages.shown.empty());
-  for (const int32_t input : {5, -1}) {
-    EXPECT_EQ(target.DisConnectInput(input), 0) << input;
-    EXPECT_EQ(messages.Texts().back(), "Internal Varnotek Error: DisConnectInput(i) failure");
-  }
+  EXPECT_EQ(std::pair(Unwired(target), messages.shown.empty()), std::pair(true, true));
+  EXPECT_EQ((Values{target.DisConnectInput(5), target.DisConnectInput(-1)}), (Values{0, 0}));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, "Internal Varnotek Error: DisConnectInput(i) failure"));
 }
 
 // The block keeps its place in the render list.
@@ -98,7 +91,7 @@ TEST_F(BlockModuleTest, RetypingKeepsTheBlockAndWritesTheNewDefaults) {
   osc.SetBlockType(kVCA);
   EXPECT_EQ((Values{osc.dspBlock, RenderListHead.load()}), (Values{block, block}));
   EXPECT_EQ(Header(osc), (Values{kVCA, 0, 4, 0}));
-  EXPECT_EQ(Controllers(osc), Values(kControllerCount, 0));
+  EXPECT_EQ(Words(osc, kController, kControllerCount), Values(kControllerCount, 0));
   EXPECT_TRUE(Unwired(osc));
 }
 
@@ -110,9 +103,8 @@ TEST_F(BlockModuleTest, TypeZeroAndTheDestructorReturnBlockAndBuffers) {
   EXPECT_EQ(delayBufInUse[0] + drumBufInUse, 2);
   dly.SetBlockType(kNoModule);
   // Type, block, delay buffer in use, the free list's head and the block's opcode.
-  EXPECT_EQ((Values{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode)}),
-            (Values{kNoModule, -1, 0, block, 0}));
-  EXPECT_TRUE(Unwired(dly));
+  EXPECT_EQ((Values{dly.type, dly.dspBlock, delayBufInUse[0], FreeListHead, Word(block + kOpcode), Unwired(dly)}),
+            (Values{kNoModule, -1, 0, block, 0, true}));
   for (int32_t i = 0; i < kInputCount; ++i) EXPECT_EQ(Word(block + kInput + i), block + kZeroSlot);
   drm.reset();
   EXPECT_EQ((Values{drumBufInUse, RenderListHead.load()}), (Values{0, source.dspBlock}));

@@ -24,11 +24,14 @@ TEST(ModuleCatalogue, PanelOffersLabelledElements) {
   }
 }
 
-// Every unwired input reads the zero slot or its own paired controller.
-TEST(ModuleCatalogue, DefaultSourcesAndControllers) {
-  for (ModuleType type = 0; type < kModuleTypeCount; ++type)
+// Every unwired input reads the zero slot or its own paired controller. The
+// panel shows raw values but for a SEQ's steps, which it shows in -16..15.
+TEST(ModuleCatalogue, DefaultSourcesControllersAndShownValues) {
+  for (ModuleType type = 0; type < kModuleTypeCount; ++type) {
+    EXPECT_EQ(32767 >> kModuleKinds[type].valueShift, type == kSEQ ? 15 : 32767) << type;
     for (int32_t i = 0; i < kInputCount; ++i)
       EXPECT_TRUE(DefaultInputSource(type, i) == kZeroSlotSource || DefaultInputSource(type, i) == i + 1) << type << i;
+  }
   EXPECT_EQ((Values{DefaultInputSource(kADD, 3), DefaultInputSource(25, 1), DefaultInputSource(26, 0)}),
             (Values{4, 2, 1}));
   for (const TableRow& row : PatchTable("default"))

@@ -45,10 +45,11 @@ TEST_F(PatchAreaTest, WiresRunFromAnExistingOutputToAnInput) {
   // The other delegates to the selected module refuse without one, and leave the wire alone.
   Press(area, {"complete", "delegates"});
   const BlockModule *osc = area.ModuleAt(1, 5), *out = area.ModuleAt(4, 0);
-  EXPECT_EQ(Word(out->dspBlock + kInput + 2), osc->dspBlock + kOutput + 4);
-  EXPECT_EQ((Values{out->inputSourceX[2], out->inputSourceY[2], out->inputSourceOutput[2]}), (Values{1, 5, 4}));
+  // Where inputs 2 and 0 read, then the cell and output recorded for input 2.
+  EXPECT_EQ((Values{Word(out->dspBlock + kInput + 2) - osc->dspBlock, Word(out->dspBlock + kInput) - out->dspBlock,
+                    out->inputSourceX[2], out->inputSourceY[2], out->inputSourceOutput[2]}),
+            (Values{kOutput + 4, kZeroSlot, 1, 5, 4}));
   EXPECT_EQ(out->inputSource[2], osc);
-  EXPECT_EQ(Word(out->dspBlock + kInput), out->dspBlock + kZeroSlot);
 }
 
 TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
@@ -59,22 +60,19 @@ TEST_F(PatchAreaTest, RetypingOrDeletingAModuleUnwiresWhatItFed) {
   BlockModule* vca = area.ModuleAt(4, 0);
   const BlockModule *osc = area.ModuleAt(0, 0), *out = area.ModuleAt(8, 0);
   const int32_t block = vca->dspBlock;
-  EXPECT_EQ(area.ReplaceSelected(kFLT), 1);
-  EXPECT_EQ((Values{vca->type, vca->dspBlock, area.GetSelectedType()}), (Values{kFLT, block, kFLT}));
+  EXPECT_EQ((Values{area.ReplaceSelected(kFLT), vca->type, vca->dspBlock, area.GetSelectedType(), Unwired(*vca)}),
+            (Values{1, kFLT, block, kFLT, true}));
   EXPECT_EQ(area.ModuleAt(4, 0), vca);
-  EXPECT_TRUE(Unwired(*vca));
   // What fed inputs 4 and 2 of the OUT: the wire from elsewhere stays.
   EXPECT_EQ((Modules{out->inputSource[4], out->inputSource[2]}), (Modules{nullptr, osc}));
   // Deleting the chosen wire source forgets it, and no input keeps a wire from it.
   ASSERT_EQ(Apply(area, "Wire 4,0,0 8,0,0"), 1);
-  area.Select(4, 0);
-  EXPECT_EQ(area.ReplaceSelected(kNoModule), 1);
+  EXPECT_EQ((Values{area.Select(4, 0), area.ReplaceSelected(kNoModule)}), (Values{1, 1}));
   EXPECT_EQ(WireSource(area), (Values{-1, -1, -1}));
   // What covers 6,2 now, and what feeds inputs 0 and 2 of the OUT.
   EXPECT_EQ((Modules{area.ModuleCovering(6, 2), out->inputSource[0], out->inputSource[2]}),
             (Modules{nullptr, nullptr, osc}));
-  EXPECT_EQ(area.SetModuleAt(0, 0, kNoModule), 1);
-  EXPECT_TRUE(Unwired(*out));
+  EXPECT_EQ((Values{area.SetModuleAt(0, 0, kNoModule), Unwired(*out)}), (Values{1, true}));
 }
 
 TEST_F(PatchAreaTest, GridHoldsAtMost91ModulesAndClearReturnsEverything) {

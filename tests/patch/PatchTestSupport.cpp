@@ -45,8 +45,7 @@ int32_t Apply(PatchArea& area, const std::string& step) {
                                                                   {"Up", &PatchArea::CursorUp},
                                                                   {"Down", &PatchArea::CursorDown}};
   int32_t moved = 0;
-  if (arrows.count(op) != 0)
-    for (int32_t k = 0; k < n[0]; ++k) moved += (area.*arrows.at(op))();
+  for (int32_t k = 0; k < n[0] && arrows.count(op) != 0; ++k) moved += (area.*arrows.at(op))();
   if (op == "Select") return area.Select(n[0], n[1]);
   if (op == "Set") return area.SetModuleAt(n[0], n[1], type);
   if (op == "Wire") {
@@ -65,9 +64,9 @@ int32_t Apply(PatchArea& area, const std::string& step) {
   if (op == "Mode") return area.GetSelectedMode();
   if (op == "Type") return area.GetSelectedType();
   if (op == "Controller" && given == 1) return area.GetSelectedController(n[0]);
-  if (op == "Controller") return area.SetSelectedController(n[0], n[1]), 0;
-  if (op == "Step") return DspMemory.Store(area.SelectedModule()->dspBlock + BlockWord::kStep + n[0], n[1]), 0;
-  if (op == "Drum") return SetDrumByte(DrumByteOffset(0, 0, n[0], n[1]), 1), 0;
-  EXPECT_NE(arrows.count(op), 0u) << "no edit " << step;
-  return moved;
+  if (op == "Controller") area.SetSelectedController(n[0], n[1]);
+  else if (op == "Step") DspMemory.Store(area.SelectedModule()->dspBlock + BlockWord::kStep + n[0], n[1]);
+  else if (op == "Drum") SetDrumByte(DrumByteOffset(0, 0, n[0], n[1]), 1);
+  else EXPECT_NE(arrows.count(op), 0u) << "no edit " << step;
+  return moved;  // 0 after an edit that returns nothing
 }

@@ -190,9 +190,7 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   uint64_t recorded = 0;
   std::ifstream(path) >> recorded;
   EXPECT_EQ(golden, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
-  EXPECT_GT(refused, 10);
-  EXPECT_GT(cyclic, 50);
-  EXPECT_GT(kernelsOnly, 10);
+  EXPECT_TRUE(refused > 10 && cyclic > 50 && kernelsOnly > 10) << refused << ", " << cyclic << ", " << kernelsOnly;
 }
 
 // The blocks of graphs.txt.
@@ -224,6 +222,7 @@ TEST_F(ChunkRenderTest, TheAnalysisCutsEachGraphAsItMust) {
     const std::vector<int64_t> made = {p.chunked, p.chunked ? p.kernelBlocks : 0, p.chunked ? p.cyclicParts : 0,
                                        p.chunked ? p.cyclicBlocks : 0};
     EXPECT_EQ(made, row.Ints("plan"));
+    EXPECT_TRUE(PlanMatchesInputs()) << "a plan stands until an input moves, not analysed anew every chunk";
     EXPECT_EQ(CompareFrom({1000, 3000}), "");
   }
 }
