@@ -78,10 +78,9 @@ class FileCommandsTest : public QObject {
   void commands_data() { AddRows("file-commands.txt"); }
   void commands() {
     QFETCH(TableRow, row);
-    const std::string saved = Path("saved.pch");
     MainWindow& main = FreshEditor();
     Command(main, kCommandNew);
-    std::ofstream(saved) << emptyPatch;
+    std::ofstream(Path("saved.pch")) << emptyPatch;
     script = ScriptedDialog{};
     for (const std::string& answer : Words(row, "dialog", {}))
       script.answers.push_back(answer == "cancel" ? "" : Path(answer));
@@ -98,8 +97,8 @@ class FileCommandsTest : public QObject {
     QCOMPARE(script.proposed, row.Has("proposed") ? folder.filePath(row.Text("proposed").c_str()) : QString());
     QCOMPARE(Surface(main)->window()->windowTitle().toStdString(), kTitlePrefix + Field(row, "title", "new patch"));
     QCOMPARE(main.area->ModuleAt(5, 5) == nullptr, row.Has("oscgoes"));
-    if (row.Has("writes")) QVERIFY(ReadWholeFile(saved).find("OSC") != std::string::npos);
-    else QCOMPARE(ReadWholeFile(saved), emptyPatch);
+    if (row.Has("writes")) QVERIFY(ReadWholeFile(Path("saved.pch")).find("OSC") != std::string::npos);
+    else QCOMPARE(ReadWholeFile(Path("saved.pch")), emptyPatch);
     QVERIFY(Surface(main)->window()->isVisible());
   }
 
