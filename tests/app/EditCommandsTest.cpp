@@ -1,7 +1,6 @@
 // The editing commands through real keys on the main window: undo and redo,
 // the clipboard, Delete and F1; and the tips that explain the panel.
 #include <QClipboard>
-#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -10,23 +9,11 @@
 
 namespace {
 
-bool Enabled(MainWindow& main, int32_t id) {
-  for (QAction* action : Surface(main)->window()->findChildren<QAction*>())
-    if (action->property("varnotekCommand").toInt() == id && action->menu() == nullptr) return action->isEnabled();
-  return false;
-}
-
 // Where a user's key goes: the widget with the focus, the client area by default.
 void Keys(MainWindow& main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus != nullptr ? focus : Surface(main), key, modifiers);
   QApplication::processEvents();
-}
-
-QWidget* HelpWindow() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->windowTitle() == "Varnotek Help") return widget;
-  return nullptr;
 }
 
 }  // namespace
@@ -42,14 +29,13 @@ class EditCommandsTest : public QObject {
     MainWindow& main = Editor();
     main.area->Clear();
     main.ForgetHistory();
-    QVERIFY(!Enabled(main, kCommandUndo));
+    QVERIFY(!MenuItem(main, kCommandUndo)->isEnabled());
     Command(main, ModuleCommand(ModuleTypeId::kSEQ));
     const std::string oneModule = PatchText(*main.area);
-    QVERIFY(Enabled(main, kCommandUndo));
+    QVERIFY(MenuItem(main, kCommandUndo)->isEnabled());
     Keys(main, Qt::Key_C, Qt::ControlModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
-    QVERIFY(copied->hasFormat("application/x-varnotek-patch"));
-    QVERIFY(copied->text().startsWith("FILETYPE PCH"));
+    QVERIFY(copied->hasFormat("application/x-varnotek-patch") && copied->text().startsWith("FILETYPE PCH"));
     for (int32_t step = 0; step < 4; ++step) Keys(main, Qt::Key_Right);
     Keys(main, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(main.area->GetSelectedType(), ModuleTypeId::kSEQ);
@@ -61,12 +47,12 @@ class EditCommandsTest : public QObject {
     QCOMPARE(PatchText(*main.area), twoModules);
     Keys(main, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(PatchText(*main.area), oneModule);
-    QVERIFY(Enabled(main, kCommandRedo));
+    QVERIFY(MenuItem(main, kCommandRedo)->isEnabled());
     Keys(main, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(PatchText(*main.area), twoModules);
     Keys(main, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(main.area->GetSelectedType(), ModuleTypeId::kNoModule);
-    QVERIFY(!Enabled(main, kCommandRedo));
+    QVERIFY(!MenuItem(main, kCommandRedo)->isEnabled());
 
     // A text that is no patch pastes nothing.
     QApplication::clipboard()->setText("a shopping list");
@@ -77,20 +63,19 @@ class EditCommandsTest : public QObject {
   void f1OpensHelp() {
     MainWindow& main = Editor();
     Keys(main, Qt::Key_F1);
-    QWidget* help = HelpWindow();
-    QVERIFY(help != nullptr);
-    auto* text = help->findChild<QPlainTextEdit*>();
-    QVERIFY(text != nullptr);
-    QVERIFY(text->toPlainText().contains("FLA - Flanger and Chorus"));
+    QCOMPARE(WindowsTitled("Varnotek Help").size(), qsizetype(1));
+    QWidget* help = WindowsTitled("Varnotek Help")[0];
+    // A kind's part: its controllers with their range and units, its inputs, its outputs.
+    QVERIFY(help->findChild<QPlainTextEdit*>()->toPlainText().contains(
+        "  Controllers (-32768 .. 32767; a unit where the tip shows one): Frequency (Hz), DEPTH (dB), PW\n"
+        "  Inputs: FM1, FM2, PWM, SyncIn\n  Outputs: OUTPUT, SyncOut\n"));
     help->close();
   }
 
   // The module buttons name their kind; the ports their label; a caption
   // its range and the value in its unit.
   void tipsExplainThePanel() {
-    MainWindow& main = Editor();
-    main.area->Clear();
-    Command(main, ModuleCommand(ModuleTypeId::kOSC));
+    MainWindow& main = FreshEditor("OSC:0:0");
     QCOMPARE(Widget(main.moduleButtons[ModuleTypeId::kOSC])->toolTip(), "OSC - Multifunction Oscilator");
     QCOMPARE(Widget(main.inputButtons[0])->toolTip(), "FM1");
     QCOMPARE(Widget(main.outputButtons[4])->toolTip(), "SyncOut");

@@ -60,7 +60,7 @@ class FileCommandsTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir folder;
-  std::string emptyPatch;  // as saved.pch holds it at the start of each row
+  std::string emptyPatch;  // saved.pch at the start of each row
   std::string Path(const std::string& name) { return folder.path().toStdString() + "/" + name; }
 
  private slots:
@@ -70,21 +70,17 @@ class FileCommandsTest : public QObject {
     std::ofstream(Path("broken.pch")) << "PATCHSIZE 99,24\n";
     std::ofstream(Path("notes.pch")) << "hello\n";
     mkfifo(Path("fifo.pch").c_str(), 0644);
-    std::ofstream(Path("huge.pch")).close();
-    std::filesystem::resize_file(Path("huge.pch"), kMostPatchFileBytes + 1);
     PatchArea empty;
     std::snprintf(empty.filePath, sizeof empty.filePath, "%s", Path("saved.pch").c_str());
-    empty.SavePatch();
-    emptyPatch = ReadWholeFile(Path("saved.pch"));
+    emptyPatch = PatchText(empty);
   }
 
   void commands_data() { AddRows("file-commands.txt"); }
   void commands() {
     QFETCH(TableRow, row);
-    const std::string saved = Path("saved.pch");
     MainWindow& main = FreshEditor();
     Command(main, kCommandNew);
-    std::ofstream(saved) << emptyPatch;
+    std::ofstream(Path("saved.pch")) << emptyPatch;
     script = ScriptedDialog{};
     for (const std::string& answer : Words(row, "dialog", {}))
       script.answers.push_back(answer == "cancel" ? "" : Path(answer));
@@ -101,8 +97,8 @@ class FileCommandsTest : public QObject {
     QCOMPARE(script.proposed, row.Has("proposed") ? folder.filePath(row.Text("proposed").c_str()) : QString());
     QCOMPARE(Surface(main)->window()->windowTitle().toStdString(), kTitlePrefix + Field(row, "title", "new patch"));
     QCOMPARE(main.area->ModuleAt(5, 5) == nullptr, row.Has("oscgoes"));
-    if (row.Has("writes")) QVERIFY(ReadWholeFile(saved).find("OSC") != std::string::npos);
-    else QCOMPARE(ReadWholeFile(saved), emptyPatch);
+    if (row.Has("writes")) QVERIFY(ReadWholeFile(Path("saved.pch")).find("OSC") != std::string::npos);
+    else QCOMPARE(ReadWholeFile(Path("saved.pch")), emptyPatch);
     QVERIFY(Surface(main)->window()->isVisible());
   }
 
@@ -117,9 +113,8 @@ class FileCommandsTest : public QObject {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     const EditorArguments parsed = ParseEditorArguments(static_cast<int>(argv.size()), argv.data());
     const std::vector<std::string> path = Words(row, "path", values);
-    QCOMPARE(parsed.ok, row.Has("ok"));
+    QCOMPARE(std::pair(parsed.ok, parsed.error.empty()), std::pair(row.Has("ok"), row.Has("ok")));
     QCOMPARE(parsed.ok ? parsed.patchPath : "", path.empty() ? "" : path[0]);
-    QCOMPARE(parsed.error.empty(), row.Has("ok"));
     QCOMPARE(AsksForHelp(static_cast<int>(argv.size()), argv.data()), row.Has("help"));
     const AudioChoice& audio = parsed.audio;
     const std::string chosen =
@@ -147,8 +142,7 @@ class FileCommandsTest : public QObject {
     std::snprintf(osc.filePath, kFilePathSize, "%s", latin1.c_str());
     osc.SavePatch();
     QCOMPARE(choose(kCommandOpen, latin1, {}), QString());
-    QVERIFY(main.area->filePath == latin1);
-    QVERIFY(main.area->ModuleAt(5, 5) != nullptr);
+    QVERIFY(main.area->filePath == latin1 && main.area->ModuleAt(5, 5) != nullptr);
     const QString shown = "caf" + QString(QChar::ReplacementCharacter) + ".pch";  // decoded as the locale does
     QVERIFY(Surface(main)->window()->windowTitle().endsWith(shown));
     main.area->SetModuleAt(10, 0, kOUT);

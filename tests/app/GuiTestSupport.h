@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -29,6 +31,14 @@ inline intptr_t Handle(WindowHandle control) { return reinterpret_cast<intptr_t>
 inline QString Text(WindowHandle control) { return Widget(control)->property("text").toString(); }
 // A value as its label shows it.
 inline QString Shown(int64_t value) { return QString::asprintf("  %+lld", static_cast<long long>(value)); }
+
+// The visible top-level windows of that title.
+inline QWidgetList WindowsTitled(const QString& title) {
+  QWidgetList found;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowTitle() == title) found += window;
+  return found;
+}
 
 // The child control of `window` with that id, of that class.
 template <typename Control>
@@ -131,12 +141,10 @@ inline MainWindow& FreshEditor(const TableRow& scene = {}) {
   MainWindow& main = Editor();
   main.area->Clear();
   main.area->MarkUnchanged();
-  std::istringstream modules(Field(scene, "modules"));
-  for (std::string module; modules >> module;) {
-    const size_t column = module.find(':') + 1, row = module.rfind(':') + 1;
-    main.area->SetModuleAt(std::stoi(module.substr(column)), std::stoi(module.substr(row)),
-                           TypeNamed(module.substr(0, column - 1)));
-  }
+  std::string modules = Field(scene, "modules"), type;
+  std::replace(modules.begin(), modules.end(), ':', ' ');
+  std::istringstream fields(modules);
+  for (int32_t column, row; fields >> type >> column >> row;) main.area->SetModuleAt(column, row, TypeNamed(type));
   const std::vector<int64_t> wires = scene.Ints("wires");
   for (size_t i = 0; i + 3 < wires.size(); i += 4) {
     PutCursor(main, QPoint(wires[i], 0));
@@ -165,6 +173,13 @@ inline uint32_t CommandNamed(const std::string& name) {
       {"X", kFirstDisconnectId}, {"Output", kFirstOutputId}, {"Module", kModuleCommandBase}};
   const auto found = first.find(name.substr(0, digits));
   return found != first.end() ? found->second + std::atoi(name.c_str() + digits) : ModuleCommand(TypeNamed(name));
+}
+
+// The menu item (not a submenu) that sends command `id`, if there is one.
+inline QAction* MenuItem(MainWindow& main, int32_t id) {
+  for (QAction* action : Surface(main)->window()->findChildren<QAction*>())
+    if (action->property("varnotekCommand").toInt() == id && action->menu() == nullptr) return action;
+  return nullptr;
 }
 
 // WM_COMMAND, as a button or menu item sends it.

@@ -4,20 +4,11 @@
 // enabling rules, mode selector); and the painted patch area and mode
 // selector, checked by pixels at known client coordinates (never text
 // pixels, which depend on the fonts).
-#include <QMenu>
-
 #include "GuiTestSupport.h"
 
 namespace {
 
 using namespace ModuleTypeId;
-
-// The menu item (not a submenu) that sends command `id`, if there is one.
-QAction* MenuItem(MainWindow& main, int32_t id) {
-  for (QAction* action : Surface(main)->window()->findChildren<QAction*>())
-    if (action->property("varnotekCommand").toInt() == id && action->menu() == nullptr) return action;
-  return nullptr;
-}
 
 // Sends a row's input (main-window-inputs.txt says how).
 void Send(MainWindow& main, const TableRow& row) {
@@ -132,9 +123,8 @@ class MainWindowTest : public QObject {
   void enablingRules() {
     QFETCH(TableRow, row);
     MainWindow& main = FreshEditor(row);
-    main.area->SetSelectedController(0, 2047);
-    main.area->SetSelectedController(1, -32768);
-    main.area->SetSelectedController(2, 32767);
+    for (const auto& [controller, value] : {std::pair{0, 2047}, {1, -32768}, {2, 32767}})
+      main.area->SetSelectedController(controller, value);
     main.RefreshControlPanel();
     ComparePanel(main, row);
   }
@@ -160,8 +150,12 @@ class MainWindowTest : public QObject {
     QFETCH(TableRow, row);
     MainWindow& main = FreshEditor(row);
     const QPoint click = Point(row, "click");
-    QCOMPARE(Observe([&] { SendWindowMessage(main.window, kWmLButtonDown, 1, MakeLong(click.x(), click.y())); }),
-             row.Text("effect"));
+    int32_t result = -1;
+    const auto send = [&] {
+      result = SendWindowMessage(main.window, kWmLButtonDown, 1, MakeLong(click.x(), click.y()));
+    };
+    QCOMPARE(Observe(send), row.Text("effect"));
+    QCOMPARE(result, 0);  // handled, as Windows wants it told
     QCOMPARE(main.area->GetSelectedMode(), row.Int("to"));
     QCOMPARE(main.area->CursorX(), 0);
     if (row.Text("effect") == "none") return;

@@ -18,13 +18,6 @@ using namespace ModuleTypeId;
 // A module of the type at (0, 0) of an empty patch, selected.
 BlockModule& Place(ModuleType type) { return *FreshEditor(std::string(TypeName(type)) + ":0:0").area->ModuleAt(0, 0); }
 
-int OpenEditWindows() {
-  const QWidgetList windows = QApplication::topLevelWidgets();
-  return std::count_if(windows.begin(), windows.end(), [](QWidget* window) {
-    return window->isVisible() && window->windowTitle() == kEditWindowClass;
-  });
-}
-
 int32_t StepWord(const BlockModule& module, int32_t i) { return module.dspBlock + BlockWord::kStep + i; }
 int32_t Initial(int32_t step) { return step * 2047 - 16000; }  // the steps the sequencer's window opens on
 
@@ -60,16 +53,12 @@ class PatternEditorsTest : public QObject {
   }
 
   // Steps alternate between an upper and a lower line; a click stores 1 or 0 in bank 0.
-  void drumSteps_data() {
-    QTest::addColumn<QList<int32_t>>("step");  // its track, its number, its box's x
-    for (QList<int32_t> step : {QList{0, 0, 16}, {1, 7, 72}, {2, 8, 84}, {3, 31, 276}, {0, 32, 292}, {1, 63, 552}})
-      QTest::newRow(qPrintable(QString::asprintf("track %d, step %d", step[0], step[1]))) << step;
-  }
+  void drumSteps_data() { AddRows("drum-steps.txt"); }
   void drumSteps() {
-    QFETCH(QList<int32_t>, step);
-    const int32_t track = step[0], number = step[1], x = step[2];
+    QFETCH(TableRow, row);
+    const int32_t track = row.Int("track"), number = row.Int("step");
     QCheckBox* box = StepBox(track, number);
-    QCOMPARE(box->geometry(), QRect(x, 32 + 64 * track + 16 * (number % 2), 16, 16));
+    QCOMPARE(box->geometry(), QRect(row.Int("x"), 32 + 64 * track + 16 * (number % 2), 16, 16));
     Click(box, QPoint(8, 8));
     QCOMPARE(DrumPattern[DrumByteOffset(0, 0, track, number)].load(), 1);
     Click(box, QPoint(8, 8));
@@ -89,8 +78,7 @@ class PatternEditorsTest : public QObject {
     for (int32_t i = 0; i < kSequencerSteps; ++i) {
       auto* bar = ControlWithId<QScrollBar>(sequencer->editWindow, kFirstStepBarId + i);
       QCOMPARE(bar->geometry(), QRect(16, 16 + 20 * i, 320, 20));
-      QCOMPARE(bar->value(), Initial(i));
-      QVERIFY(bar->minimum() == -32768 && bar->maximum() == 32767);
+      QCOMPARE(std::tuple(bar->minimum(), bar->value(), bar->maximum()), std::tuple(-32768, Initial(i), 32767));
       QCOMPARE(Widget(sequencer->editControls[i])->geometry(), QRect(336, 16 + 20 * i, 72, 20));
       QCOMPARE(Text(sequencer->editControls[i]), Shown(Initial(i)));
     }
@@ -152,23 +140,18 @@ class PatternEditorsTest : public QObject {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
   }
 
-  // One window per module, until the module ends. What ends it, by name
-  // ("Edit / Show again" ends nothing: the window stays); each row is tried
-  // on a SEQ and on a DRM.
-  void oneWindowUntilTheModuleEnds_data() {
-    QTest::addColumn<QString>("end");
-    for (const char* end :
-         {"Edit / Show again", "closed by the user", "retyped", "deleted", "File New, discarding", "a patch loaded"})
-      QTest::newRow(end) << QString(end);
-  }
+  // One window per module, until the module ends (edit-window-ends.txt);
+  // each row is tried on a SEQ and on a DRM.
+  void oneWindowUntilTheModuleEnds_data() { AddRows("edit-window-ends.txt"); }
   void oneWindowUntilTheModuleEnds() {
-    QFETCH(QString, end);
+    QFETCH(TableRow, row);
+    const std::string end = row.Text("name");
     MainWindow& main = Editor();
     for (ModuleType type : {kSEQ, kDRM}) {
       Place(type);
       Click(Widget(main.editShowButton));
       Click(Widget(main.editShowButton));
-      QVERIFY2(OpenEditWindows() == 1, TypeName(type));
+      QVERIFY2(WindowsTitled(kEditWindowClass).size() == 1, TypeName(type));
       if (end == "Edit / Show again") continue;
       MessageBoxCatcher discard("&Discard");
       if (end == "closed by the user") Widget(main.area->ModuleAt(0, 0)->editWindow)->window()->close();
@@ -180,7 +163,8 @@ class PatternEditorsTest : public QObject {
       }
       QApplication::processEvents();
       const BlockModule* still = main.area->ModuleAt(0, 0);
-      QVERIFY2(OpenEditWindows() == 0 && (still == nullptr || still->editWindow == nullptr), TypeName(type));
+      QVERIFY2(WindowsTitled(kEditWindowClass).size() == 0 && (still == nullptr || still->editWindow == nullptr),
+               TypeName(type));
     }
   }
 };

@@ -19,7 +19,8 @@ using namespace ModuleTypeId;
 constexpr char kBase[] =
     "PATCHSIZE 40,24\n{{{MODULE 0,0,OSC\nCONTROLLERS 22000,0,0,32767,0,0\nMODE 260\n}}}MODULE\n"
     "{{{MODULE 4,0,VCA\nINPUT 0,0,0,0\n}}}MODULE\n"
-    "{{{MODULE 8,0,SEQ\nINPUT 4,0,0,4\nSEQSTEPS 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n}}}MODULE\n"
+    "{{{MODULE 8,0,SEQ\nCONTROLLERS 9,0,0,0,0,0\nINPUT 4,0,0,4\n"
+    "SEQSTEPS 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n}}}MODULE\n"
     "{{{MODULE 0,4,DRM\nINPUT 4,0,0,4\nTRACK 1,0 0,1,0,1\n}}}MODULE\n"
     "{{{MODULE 12,0,OUT\nINPUT 2,4,0,0\nINPUT 1,8,0,0\n}}}MODULE\n";
 
@@ -33,10 +34,10 @@ class PatchEditingTest : public ::testing::Test {
     history.Reset(*area);
   }
   // What a paste does: the text read aside, then placed at the cursor whole.
-  PieceOutcome Paste(const std::string& text, bool allOrNothing = true) {
+  PieceOutcome Paste(const std::string& text) {
     PatchSnapshot piece;
     if (ReadPatchPiece(text.data(), text.size(), nullptr, piece) != LoadResult::Loaded) return {};
-    return area->PlacePiece(piece, area->CursorX(), area->CursorY(), allOrNothing);
+    return area->PlacePiece(piece, area->CursorX(), area->CursorY(), true);
   }
   std::string Copy(int32_t column, int32_t row) {
     area->Select(column, row);
@@ -104,56 +105,55 @@ TEST_F(PatchEditingTest, CopyAndPasteCarryTheSettings) {
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoDrumBufferMessage});
 }
 
-// Insert Patch: shifted to the cursor, what does not fit left out and
-// counted, the wires among the placed modules kept.
-TEST_F(PatchEditingTest, InsertPatchPlacesWhatFits) {
-  area->Select(26, 10);
-  const PieceOutcome outcome = Paste(kBase, false);
-  // OSC, VCA and SEQ; the OUT would leave the grid, the DRM finds no buffer.
-  EXPECT_EQ(std::pair(outcome.placed, outcome.leftOut), std::pair(3, 2));
-  const BlockModule* vca = area->ModuleAt(30, 10);
-  ASSERT_NE(vca, nullptr);
-  EXPECT_EQ(std::pair(vca->inputSource[0], area->ModuleAt(38, 10)),
-            std::pair(area->ModuleAt(26, 10), static_cast<BlockModule*>(nullptr)));
-}
-
-// Insert Patch through its dialog: a file's modules placed and the ones left
-// out told; a file that cannot be read or holds no patch places nothing and
-// says why. Open of a broken file leaves the patch bound to no file.
-TEST_F(PatchEditingTest, InsertPatchReadsTheChosenFile) {
+// Open and Insert Patch of a chosen file. Only a file that loads counts as
+// opened; one that cannot be read or holds no patch says why and keeps the
+// earlier binding, and after a load error the patch is bound to no file, so
+// that Save asks for a name instead of writing over what the user may still
+// mend. Insert places what fits at the cursor, with the wires among what it
+// placed, and tells what it left out.
+TEST_F(PatchEditingTest, InsertAndOpenReadTheChosenFile) {
   TemporaryFolder folder;
   std::ofstream(folder.path + "/base.pch") << kBase;
   std::ofstream(folder.path + "/broken.pch") << "PATCHSIZE 99,24\n";
-  static std::string chosen;
-  fileDialogHandler = [](FileDialogKind, FileDialogState& state) {
-    std::snprintf(state.file, state.fileSize, "%s", chosen.c_str());
-    std::snprintf(state.fileTitle, state.fileTitleSize, "%s", chosen.substr(chosen.rfind('/') + 1).c_str());
-    return true;
+  static std::string in, chosen;  // the folder, and the name chosen there
+  in = folder.path;
+  // As the dialog fills the name fields.
+  static const auto choose = [](char* file, char* title) {
+    std::snprintf(file, kFilePathSize, "%s/%s", in.c_str(), chosen.c_str());
+    return std::snprintf(title, kFileTitleSize, "%s", chosen.c_str()) > 0;
   };
-  struct Insert {
-    const char* file;
-    int32_t result;
-    std::vector<std::string> messages;
-  };
-  const Insert inserts[] = {
-      {"base.pch",
-       1,
-       {"Insert Patch left out 2 of 5 modules: they found no free place on the grid or no free buffer."}},
-      {"none.pch", 0, {"Could not open " + folder.path + "/none.pch: No such file or directory"}},
-      {"broken.pch", 0, {"Load-Error: Patch wrong size"}},
-  };
-  for (const Insert& insert : inserts) {
-    SCOPED_TRACE(insert.file);
-    chosen = folder.path + "/" + insert.file;
+  fileDialogHandler = [](FileDialogKind, FileDialogState& state) { return choose(state.file, state.fileTitle); };
+  const std::string noFile = "Could not open " + in + "/none.pch: No such file or directory";
+  const std::string broken = "Load-Error: Patch wrong size";
+  // Open or Insert, the file chosen, what the command returns, the message, the file then bound.
+  const std::tuple<bool, std::string, int32_t, std::string, std::string> commands[] = {
+      {true, "none.pch", 0, noFile, "earlier.pch"},
+      {true, "broken.pch", 0, broken, ""},
+      {true, "base.pch", 1, "", "base.pch"},
+      {false, "none.pch", 0, noFile, "earlier.pch"},
+      {false, "broken.pch", 0, broken, "earlier.pch"},
+      {false, "base.pch", 1,
+       "Insert Patch left out 2 of 5 modules: they found no free place on the grid or no free buffer.", "earlier.pch"}};
+  for (const auto& [open, file, result, message, boundTo] : commands) {
+    SCOPED_TRACE((open ? "Open " : "Insert ") + file);
     messages.shown.clear();
+    chosen = "earlier.pch";
+    choose(area->filePath, area->fileTitle);
+    const FileBinding earlier = area->Binding();
+    chosen = file;
+    if (open) choose(area->filePath, area->fileTitle);
     area->Select(26, 10);
-    EXPECT_EQ(area->FileInsert(nullptr), insert.result);
-    EXPECT_EQ(messages.Texts(), insert.messages);
+    EXPECT_EQ(open ? area->OpenChosenFile(nullptr, earlier) : area->FileInsert(nullptr), result);
+    EXPECT_EQ(messages.Texts(), message.empty() ? std::vector<std::string>{} : std::vector{message});
+    EXPECT_EQ(std::pair(std::string(area->fileTitle), std::string(area->filePath)),
+              std::pair(boundTo, boundTo.empty() ? "" : in + "/" + boundTo));
   }
-  area->FileOpen(nullptr);
-  EXPECT_EQ(std::pair(std::string(area->fileTitle), std::string(area->filePath)),
-            std::pair(std::string(), std::string()));
   fileDialogHandler = nullptr;
+  // The OSC, VCA and SEQ placed, shifted by (26, 10); the OUT would leave the grid.
+  const BlockModule* vca = area->ModuleAt(30, 10);
+  ASSERT_NE(vca, nullptr);
+  EXPECT_EQ(std::tuple(vca->inputSource[0], area->ModuleAt(34, 10)->inputSourceOutput[4], area->ModuleAt(38, 10)),
+            std::tuple(area->ModuleAt(26, 10), 4, static_cast<BlockModule*>(nullptr)));
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ TEST_F(PatchFileFailureTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit during{row.Has("full") ? 64 : before.rlim_cur, before.rlim_max};
     setrlimit(RLIMIT_FSIZE, &during);
-    area.SavePatch(&ownerWindow);
+    const int32_t saved = area.SavePatch(&ownerWindow);
     setrlimit(RLIMIT_FSIZE, &before);
+    // Saved, the patch is unchanged: the save question depends on it.
+    EXPECT_EQ(std::pair(saved, area.IsChanged()), std::pair(row.Has("reason") ? 0 : 1, row.Has("reason")));
     if (!row.Has("reason")) {
       EXPECT_TRUE(messages.shown.empty());
       EXPECT_EQ(ReadWholeFile((row.Has("shows") ? folder / row.Text("shows") : path).string()), SaveToText(area));
@@ -101,29 +103,32 @@ TEST_F(PatchFileFailureTest, AFileTheUserMayNotWriteIsNotReplaced) {
 // The last step can fail too: a name that became a folder after the file
 // was created cannot be renamed over; nothing is left behind.
 TEST_F(PatchFileFailureTest, ACommitThatCannotRenameFailsAndCleansUp) {
-  const TemporaryFolder temporary;
-  const fs::path folder = temporary.path;
+  const TemporaryFolder folder;
   ReplacementFile file;
-  ASSERT_TRUE(file.Create((folder / "p.pch").string()));
-  fs::create_directory(folder / "p.pch");
+  ASSERT_TRUE(file.Create(folder.path + "/p.pch"));
+  fs::create_directory(folder.path + "/p.pch");
   EXPECT_FALSE(file.Commit());
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(Entries(folder), 1);
+  EXPECT_EQ(Entries(folder.path), 1);
 }
 
 TEST_F(PatchFileFailureTest, AReadErrorLeavesTheOpenPatchAlone) {
   const TemporaryFolder folder;
   const std::string huge = folder.path + "/huge.pch";
   std::ofstream(huge).close();
-  fs::resize_file(huge, kMostPatchFileBytes + 1);
-  // A file that cannot be read, and one too large for a patch.
-  for (const auto& [path, error] : {std::pair<std::string, int>{"/proc/self/mem", EIO}, {huge, EFBIG}}) {
-    SCOPED_TRACE(path);
+  // A file that cannot be read, one too large for a patch, and one of the
+  // largest size a patch may have, which is read but holds no patch.
+  for (const auto& [path, bytes, result, error] :
+       {std::tuple<std::string, size_t, LoadResult, int>{"/proc/self/mem", 0, LoadResult::CannotRead, EIO},
+        {huge, kMostPatchFileBytes + 1, LoadResult::CannotRead, EFBIG},
+        {huge, kMostPatchFileBytes, LoadResult::NotAPatch, 0}}) {
+    SCOPED_TRACE(bytes);
+    if (bytes > 0) fs::resize_file(huge, bytes);  // sparse: cheap however large
     PatchArea area;
     area.SetModuleAt(3, 3, kVCA);
     SetPath(area, path);
     area.LoadPatch(&ownerWindow);
-    EXPECT_EQ(std::pair(area.lastLoadResult, area.lastLoadError), std::pair(LoadResult::CannotRead, error));
+    EXPECT_EQ(std::pair(area.lastLoadResult, area.lastLoadError), std::pair(result, error));
     EXPECT_NE(area.ModuleAt(3, 3), nullptr);
     EXPECT_TRUE(messages.shown.empty());
   }

@@ -34,8 +34,7 @@ TEST_F(PatchReaderTest, EachFixtureLoadsIntoItsOutput) {
     for (const ShownMessage& m : messages.shown) {
       shown += "! " + m.text + "\n";
       if (m.text.starts_with("Internal")) continue;  // the patch model's own, not the reader's
-      EXPECT_EQ(m.icon, MessageIcon::Warning);
-      EXPECT_EQ(m.owner, &ownerWindow);
+      EXPECT_EQ(std::pair(m.icon, m.owner), std::pair(MessageIcon::Warning, static_cast<void*>(&ownerWindow)));
     }
     shown += SaveToText(area);
     const fs::path out = fs::path(entry.path()).replace_extension(".out");

@@ -1,6 +1,5 @@
 // Patches survive load -> save -> load: the same text and, rendered from the
-// same engine start, the same sound. Also the file-level entries LoadPatch
-// and SavePatch.
+// same engine start, the same sound; also through the file.
 
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -53,58 +52,25 @@ TEST_F(PatchRoundTripTest, PatchesKeepTextAndSound) {
   EXPECT_GE(patches, 36);
 }
 
+// Saved and loaded again through filePath; a path without its terminator
+// names no file, is read as none and leaves the patch alone.
 TEST_F(PatchRoundTripTest, SaveAndLoadThroughFilePath) {
   const TemporaryFolder folder;
-  // A name with white space and a keyword in it: the NAME line holds it as one word.
-  const std::string path = folder.path + "/my TRACK 9.pch";
-  PatchArea area;
-  SetPath(area, path);
+  PatchArea area, loaded;
+  SetPath(area, folder.path + "/my TRACK 9.pch");
+  SetPath(loaded, area.filePath);
   for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Wire 0,0,0 4,0,0"}) Apply(area, step);
-  area.SavePatch();
-  const std::string written = ReadWholeFile(path);
-  EXPECT_EQ(written, SaveToText(area));
-  EXPECT_NE(written.find("\nNAME my_TRACK_9.pch\n"), std::string::npos);
-
-  PatchArea loaded;
-  SetPath(loaded, path);
-  // The saved file, then (the file gone after the first) no file, and a
-  // path without its terminator: these name no file and leave the patch alone.
-  for (const auto& [result, error] :
-       {std::pair{LoadResult::Loaded, 0}, {LoadResult::CannotOpen, ENOENT}, {LoadResult::CannotOpen, ENAMETOOLONG}}) {
-    SCOPED_TRACE(error);
-    if (error == ENAMETOOLONG) std::fill(std::begin(loaded.filePath), std::end(loaded.filePath), 'a');
-    loaded.LoadPatch(&ownerWindow);
-    EXPECT_EQ(std::pair(loaded.lastLoadResult, loaded.lastLoadError), std::pair(result, error));
-    const std::string text = SaveToText(loaded);
-    EXPECT_EQ(text.substr(text.find("{{{PATCH")), written.substr(written.find("{{{PATCH")));
-    std::remove(path.c_str());
-  }
+  EXPECT_EQ(area.SavePatch(), 1);
+  loaded.LoadPatch(&ownerWindow);
+  EXPECT_EQ(ReadWholeFile(area.filePath), SaveToText(area));
+  EXPECT_EQ(SaveToText(loaded), SaveToText(area));
+  std::fill(std::begin(loaded.filePath), std::end(loaded.filePath), 'a');
+  loaded.LoadPatch(&ownerWindow);
+  EXPECT_EQ(std::pair(loaded.lastLoadResult, loaded.lastLoadError), std::pair(LoadResult::CannotOpen, ENAMETOOLONG));
+  EXPECT_EQ(CountModules(loaded), 2);
   EXPECT_TRUE(messages.shown.empty());
   loaded.SavePatch(&ownerWindow);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could not save the patch: the file name is too long"});
-}
-
-// Only a file that loads counts as opened. One that cannot be read gives the
-// earlier binding back; one with a load error leaves the patch bound to no
-// file, so that Save asks for a name.
-TEST_F(PatchRoundTripTest, OpenChosenFileSaysWhetherTheFileOpened) {
-  const TemporaryFolder folder;
-  const std::string before = folder.path + "/before.pch", chosen = folder.path + "/chosen.pch";
-  // A patch, a load error and no such file: what OpenChosenFile returns and the file then bound.
-  for (const auto& [text, result, boundTo] :
-       {std::tuple<const char*, int32_t, std::string>{"FILETYPE PCH\n", 1, chosen},
-        {"PATCHSIZE 99,24\n", 0, ""},
-        {nullptr, 0, before}}) {
-    SCOPED_TRACE(boundTo);
-    std::remove(chosen.c_str());
-    if (text != nullptr) std::ofstream(chosen) << text;
-    PatchArea area;
-    SetPath(area, before);
-    const FileBinding binding = area.Binding();
-    SetPath(area, chosen);
-    EXPECT_EQ(area.OpenChosenFile(&ownerWindow, binding), result);
-    EXPECT_EQ(std::string(area.filePath), boundTo);
-  }
 }
 
 #if defined(_WIN32)

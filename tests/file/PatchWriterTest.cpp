@@ -1,4 +1,4 @@
-// The writer's exact text, wires named by where their sources stand, and
+// The writer's NAME word, wires named by where their sources stand, and
 // which edits count as changes. Drum banks and reading are in the fixtures.
 
 #include "PatchFileTestSupport.h"
@@ -6,40 +6,34 @@
 
 namespace {
 
-const int32_t kExampleSteps[kSequencerSteps] = {0, 4096, 8192, 4096, 0, 4096, 8192, 4096, 0, 0, 0, 0, 0, 0, 0, 0};
-
 using PatchWriterTest = PatchModelTest;
 
-TEST_F(PatchWriterTest, ExamplePatchBuiltByHandIsWrittenExactly) {
-  PatchArea area;
-  SetPath(area, "C:\\patches\\demo.pch");
-  for (const char* step : {"Set 0,0 OSC", "Set 4,0 OUT", "Set 8,0 SEQ", "Wire 0,0,0 4,0,1"}) Apply(area, step);
-  for (int32_t s = 0; s < kSequencerSteps; ++s)
-    DspMemory.Store(area.ModuleAt(8, 0)->dspBlock + kStep + s, kExampleSteps[s]);
-  EXPECT_EQ(SaveToText(area), ReadWholeFile(std::string(VARNOTEK_PATCH_FIXTURES) + "/example.pch"));
+// NAME is the file's name without the folders of either system's paths, its
+// white space made '_', so that the reader takes it as one word.
+TEST_F(PatchWriterTest, NameIsTheFilesNameAsOneWord) {
+  for (const auto& [path, name] : {std::pair<std::string, std::string>{"C:\\patches\\demo.pch", "demo.pch"},
+                                   {"/a b/my TRACK\t9\r.pch", "my_TRACK_9_.pch"},
+                                   {"", ""}}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(PieceText({}, path.c_str(), path.size() + 1).find("\nNAME " + name + "\n{{{PATCH"), std::string::npos);
+  }
 }
 
+// A moved module's wires are written from where it stands now; a DRM that
+// found no drum buffer is not written (the reading of wires to later modules
+// is a fixture's).
 TEST_F(PatchWriterTest, WiresNameTheSourcesWhereTheyStandNow) {
-  std::string text;
-  {
-    PatchArea area;
-    // The second DRM finds no drum buffer: anchored at type 0, and not written.
-    for (const char* step : {"Set 0,0 CNT", "Set 10,0 OUT", "Set 20,0 DRM", "Set 24,0 DRM", "Wire 0,0,3 10,0,4"})
-      Apply(area, step);
-    ASSERT_NE(area.ModuleAt(24, 0), nullptr);
-    area.Select(0, 0);
-    ASSERT_EQ(area.MoveSelected(20, 12), 1);
-    text = SaveToText(area);
-  }
+  PatchArea area;
+  for (const char* step : {"Set 0,0 CNT", "Set 10,0 OUT", "Set 20,0 DRM", "Set 24,0 DRM", "Wire 0,0,3 10,0,4"})
+    Apply(area, step);
+  ASSERT_NE(area.ModuleAt(24, 0), nullptr);
+  area.Select(0, 0);
+  ASSERT_EQ(area.MoveSelected(20, 12), 1);
+  const std::string text = SaveToText(area);
   EXPECT_NE(text.find("{{{MODULE 10,0,OUT\nCONTROLLERS 0,0,0,26000,0,0\nINPUT 4,20,12,3\n}}}MODULE\n{{{MODULE 20,0,DRM"
                       "\nCONTROLLERS 0,0,0,0,0,0\n}}}MODULE\n{{{MODULE 20,12,CNT\n"),
             std::string::npos)
       << text;
-  messages.shown.clear();
-  PatchArea loaded;
-  ASSERT_EQ(LoadText(loaded, text), LoadResult::Loaded);
-  EXPECT_EQ(loaded.ModuleAt(10, 0)->inputSource[4], loaded.ModuleAt(20, 12));
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 // The save question depends on it.

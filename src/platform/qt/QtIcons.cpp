@@ -5,6 +5,7 @@
 // once, on first use.
 #include <map>
 
+#include "patch/ModuleCatalogue.h"
 #include "platform/qt/QtWindowTypes.h"
 
 // clang-format off
@@ -61,6 +62,20 @@ constexpr IconResource kIcons[] = {
     {144, mode_144_xpm},      {145, mode_145_xpm},      {146, mode_146_xpm}, {147, mode_147_xpm},
     {148, mode_148_xpm},
 };
+
+// A kind whose icon is missing here would draw its module without its
+// picture, and only a look at the grid would tell: the build says it instead.
+constexpr bool Listed(int32_t number) {
+  for (const IconResource& resource : kIcons)
+    if (resource.number == number) return true;
+  return false;
+}
+constexpr bool EveryKindsIconListed() {
+  for (const ModuleKind& kind : kModuleKinds)
+    if (kind.icon != kNoIcon && !Listed(kind.icon)) return false;
+  return true;
+}
+static_assert(EveryKindsIconListed(), "a kind of the module catalogue names an icon that kIcons lacks");
 
 }  // namespace
 
