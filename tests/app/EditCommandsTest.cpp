@@ -58,6 +58,9 @@ class EditCommandsTest : public QObject {
     QApplication::clipboard()->setText("a shopping list");
     Keys(main, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(main.area->GetSelectedType(), ModuleTypeId::kNoModule);
+    // A new patch has nothing to undo, and says so.
+    main.ForgetHistory();
+    QVERIFY(!MenuItem(main, kCommandUndo)->isEnabled());
   }
 
   void f1OpensHelp() {

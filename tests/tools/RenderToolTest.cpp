@@ -46,14 +46,16 @@ TEST(RenderArgumentsTest, AcceptsWhatItShouldAndRefusesTheRestWithAReason) {
 }
 
 // A folder of its own for a run of the program. In a command, %F is the
-// folder, %D the demo patch, %R the program and %L slashes filling a path
-// field. ALSA reads the folder's asound.conf, and any JACK server is kept out
+// folder, %D the demo patch, %R the program and %E slashes that make
+// %F%Ep.pch one byte too long for the path field. ALSA reads the folder's asound.conf, and any JACK server is kept out
 // of the way.
 struct Folder : TemporaryFolder {
   int Shell(std::string command) const {
     for (size_t at; (at = command.find("%F")) != std::string::npos;) command.replace(at, 2, "'" + path + "'");
     for (size_t at; (at = command.find("%D")) != std::string::npos;) command.replace(at, 2, "'" VARNOTEK_DEMO "'");
-    for (size_t at; (at = command.find("%L")) != std::string::npos;) command.replace(at, 2, kFilePathSize, '/');
+    // %E: slashes that make %F%Ep.pch one byte too long for the field.
+    const size_t fill = kFilePathSize - path.size() - 5;
+    for (size_t at; (at = command.find("%E")) != std::string::npos;) command.replace(at, 2, fill, '/');
     for (size_t at; (at = command.find("%R")) != std::string::npos;) command.replace(at, 2, "'" VARNOTEK_RENDER "'");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
