@@ -71,6 +71,7 @@ void StartAudio(void* /*window*/) {
 
   const WaveFormat format = PlaybackFormat();
   nextBuffer.store(0, std::memory_order_relaxed);
+  bufferFrames = kMostBufferFrames;  // until a device says otherwise
 
   bool allAllocated = true;
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
@@ -143,6 +144,5 @@ void StopAudio() {
     waveHeaders[i] = WaveHeader{};
   }
   nextBuffer.store(0, std::memory_order_relaxed);
-  bufferFrames = kMostBufferFrames;
   playback_platform::ClosePrimingGate();
 }

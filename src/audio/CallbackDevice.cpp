@@ -29,8 +29,7 @@ void CallbackDevice::BeginSession(ThreadMessageQueue* notify) {
   // Headers left from an earlier session are not ours to play.
   WaveHeader* stale;
   while (written_.TryPop(stale)) {}
-  playing_ = nullptr;
-  playedBytes_ = 0;
+  playing_ = nullptr;  // the next header taken starts at its first byte
   notices_.Clear();
   started_ = ranShort_ = false;
   underruns_.store(0, std::memory_order_relaxed);

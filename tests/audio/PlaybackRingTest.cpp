@@ -161,6 +161,7 @@ TEST_F(PlaybackRingTest, EachFailedBlockGivesItsMessageAndNothingPlays) {
     allocationCount = 0;
     failingAllocations = failing;
     SetMemoryBlockAllocator({AllocateUnlessFailing, std::free});
+    bufferFrames = 32;  // as a device of short buffers left it
     MessageCapture messages;
     StartAudio(nullptr);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>(std::popcount(failing), "Error allocating MemoryBlock"));
