@@ -42,6 +42,12 @@ play_and_capture() {
   "$render" --play --audio jack "$1" 2>"$work/play.log" &
   local player=$! status=0
   "$capture" ${3:-} "$2" "$work/capture.raw" || { kill "$player" 2>/dev/null; cat "$work/play.log" >&2; fail "capture failed"; }
+  # Connected at start to the first two playback ports, as well as to ours.
+  jack_lsp -c >"$work/connections" 2>/dev/null || true
+  for channel in left:1 right:2; do
+    grep -A2 "^varnotek:out_${channel%:*}\$" "$work/connections" | grep -qx "   system:playback_${channel#*:}" ||
+      { kill "$player"; fail "varnotek:out_${channel%:*} not connected to system:playback_${channel#*:}"; }
+  done
   kill -INT "$player"
   wait "$player" || status=$?
   [ "$status" -eq 130 ] || { cat "$work/play.log" >&2; fail "varnotek-render --play exited with $status"; }
