@@ -2,7 +2,9 @@
 // connects them to its own and writes the next FRAMES frames as 16-bit
 // stereo, each float times 32768. With --exact a sample that is not a
 // whole number of 1/32768 fails the run: at the engine's own rate the
-// samples must come through untouched.
+// samples must come through untouched. On standard error it says when
+// (jack_get_time, microseconds) the first frame it kept went through the
+// graph.
 //
 //   jack-capture [--exact] FRAMES OUT.raw
 #include <jack/jack.h>
@@ -22,6 +24,7 @@ namespace {
 jack_port_t* inputs[2];
 std::vector<float> recorded;  // interleaved, sized before the client runs
 std::atomic<size_t> framesDone{0};
+std::atomic<jack_time_t> firstFrameTime{0};
 // Set once both ports are connected; the connections take hold in the
 // graph by the next cycle, and a cycle with one channel only would not match.
 std::atomic<bool> connected{false};
@@ -30,6 +33,7 @@ int cyclesConnected = 0;
 int Process(jack_nframes_t frames, void*) {
   if (!connected.load(std::memory_order_acquire) || ++cyclesConnected < 2) return 0;
   const size_t done = framesDone.load(std::memory_order_relaxed);
+  if (done == 0) firstFrameTime.store(jack_get_time(), std::memory_order_relaxed);
   const size_t room = recorded.size() / 2 - done;
   const size_t take = frames < room ? frames : room;
   for (int c = 0; c < 2; ++c) {
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
   const bool full = WaitFor([] { return framesDone.load(std::memory_order_acquire) * 2 == recorded.size(); });
   jack_client_close(client);
   if (!full) return std::fprintf(stderr, "jack-capture: only %zu frames came\n", framesDone.load()), 1;
+  std::fprintf(stderr, "jack-capture: first frame at %llu us\n",
+               static_cast<unsigned long long>(firstFrameTime.load()));
 
   std::vector<int16_t> samples(recorded.size());
   for (size_t i = 0; i < recorded.size(); ++i) {
