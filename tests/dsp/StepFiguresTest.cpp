@@ -29,7 +29,8 @@ TEST(StepFigures, EveryModuleStepAtItsEdges) {
       const int32_t opcode = kOpcodes.at(op.substr(0, 3)) + (op.size() > 3 ? std::stoi(op.substr(3)) : 0);
       std::vector<int64_t> controllers = row.Ints("ctl"), inputs = row.Ints("in");
       const std::vector<int64_t> pattern = row.Ints("pattern");
-      controllers.resize(6), inputs.resize(5);
+      controllers.resize(6);
+      inputs.resize(5);
       std::array<int32_t, 5> constant;
       const int32_t block = ReserveDSPBlock();
       for (int32_t c = 0; c < 6; ++c) SetWord(block, c, static_cast<int32_t>(controllers[c]));
