@@ -43,9 +43,23 @@ sleep 0.5
 "$build/tests/audio/jack-capture" 88200 "$work/capture.raw" 2>"$work/capture.log" &
 capture=$!
 sleep 0.5
-# jack_get_time counts on CLOCK_MONOTONIC_RAW.
-pressed=$(python3 -c 'import time; print(int(time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1e6))')
-xdotool key 8
+# The key goes through XTest from a process already connected, the time
+# taken just before; jack_get_time counts on CLOCK_MONOTONIC_RAW.
+pressed=$(python3 - <<'PY'
+import ctypes, time
+x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+x11.XStringToKeysym.restype = ctypes.c_ulong
+code = x11.XKeysymToKeycode(display, ctypes.c_ulong(x11.XStringToKeysym(b"8")))
+pressed = time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+xtest.XTestFakeKeyEvent(display, code, 1, 0)
+x11.XFlush(display)
+xtest.XTestFakeKeyEvent(display, code, 0, 0)
+x11.XCloseDisplay(display)
+print(int(pressed * 1e6))
+PY
+)
 wait "$capture"
 first=$(sed -n 's/^jack-capture: first frame at \([0-9]*\) us$/\1/p' "$work/capture.log")
 python3 - "$work/capture.raw" "$first" "$pressed" "$period" <<'PY'
