@@ -32,6 +32,7 @@ class Device final : public CallbackDevice {
 
 TEST(CallbackDeviceTest, PlaysHeadersInOrderHandsThemBackAndCountsShortPeriods) {
   ThreadMessageQueue notices;
+  notices.Attach();  // on Windows the queue is this thread's own
   Device device;
   ASSERT_EQ(device.Open({}, &notices), kWaveOk);
   int16_t samples[2 * 5] = {};
@@ -54,6 +55,7 @@ TEST(CallbackDeviceTest, PlaysHeadersInOrderHandsThemBackAndCountsShortPeriods) 
   EXPECT_EQ(std::tuple(first.message, second.message, second.lParam),
             std::tuple(kWaveOutOpen, kWaveOutDone, reinterpret_cast<intptr_t>(&header)));
   device.Close();
+  notices.Detach();
 }
 
 }  // namespace
