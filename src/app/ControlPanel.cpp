@@ -2,6 +2,8 @@
 // controller rows, the input rows, the Output buttons and "Edit / Show". It
 // always shows the module anchored at the cursor.
 
+#include <algorithm>
+
 #include "app/ControllerTip.h"
 #include "app/MainWindow.h"
 #include "dsp/Pools.h"
@@ -99,6 +101,8 @@ void MainWindow::RefreshControlPanel() {
     if (caption == nullptr && r >= 1) caption = ModuleLabel(type, kLabelInput + r - 1);
     SetControlText(captions[r], caption != nullptr ? caption : "");
     const int32_t value = area->GetSelectedController(r);
+    const ControllerSpan span = SpanOf(type, r);
+    SetScrollBarRange(controllerBars[r], span.lowest, span.highest);
     SetScrollPosition(controllerBars[r], value);
     const bool pairedInputWired = r >= 1 && area->IsSelectedInputConnected(r - 1) == 1;
     EnableControl(controllerBars[r], ControllerOffered(type, r, pairedInputWired));
@@ -124,7 +128,11 @@ void MainWindow::ControllerScroll(WindowHandle bar, uint32_t request, int32_t th
   int32_t r = 0;
   while (r < kControllerCount && controllerBars[r] != bar) ++r;
   if (r == kControllerCount) return;
-  const int32_t value = ScrolledValue(area->GetSelectedController(r), request, thumb);
+  // A kind whose controller spans a few values keeps it inside them.
+  const ControllerSpan span = SpanOf(area->GetSelectedType(), r);
+  int32_t value = ScrolledValue(area->GetSelectedController(r), request, thumb);
+  if (span.lowest != kFullSpan.lowest || span.highest != kFullSpan.highest)
+    value = std::clamp(value, span.lowest, span.highest);
   SetScrollPosition(bar, value);
   SetValueLabel(valueLabels[r], ShownValue(area->GetSelectedType(), value));
   area->SetSelectedController(r, value);

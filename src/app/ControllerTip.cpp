@@ -48,7 +48,8 @@ std::string Meaning(ControllerUnit unit, int32_t value, int32_t mode) {
 
 std::string ControllerTip(ModuleType type, int32_t controller, int32_t value, int32_t mode) {
   const int32_t shift = kModuleKinds[type].valueShift;
-  std::string tip = "Range " + std::to_string(-32768 >> shift) + " .. " + std::to_string(32767 >> shift);
+  const ControllerSpan span = SpanOf(type, controller);
+  std::string tip = "Range " + std::to_string(span.lowest >> shift) + " .. " + std::to_string(span.highest >> shift);
   const std::string meaning = Meaning(kModuleKinds[type].units[controller], value, mode);
   return meaning.empty() ? tip : tip + "; now " + meaning;
 }

@@ -8,6 +8,7 @@
 #include "audio/PlaybackPlatform.h"
 #include "dsp/MessageSink.h"
 #include "dsp/RenderBuffer.h"
+#include "midi/LiveMidi.h"
 
 int16_t* memoryBlocks[kMemoryBlockCount] = {};
 WaveHeader waveHeaders[kMemoryBlockCount] = {};
@@ -94,7 +95,7 @@ void StartAudio(void* /*window*/) {
 
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
     if (memoryBlocks[i] == nullptr) continue;
-    RenderFrames(memoryBlocks[i], bufferFrames);
+    RenderFramesWithLiveMidi(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   playback_platform::OpenPrimingGate();
@@ -118,7 +119,7 @@ void RefillBuffer() {
   if (waveDevice != nullptr) waveDevice->UnprepareHeader(&waveHeaders[i]);
   nextBuffer.store(i + 1, std::memory_order_relaxed);
   if (memoryBlocks[i] != nullptr) {
-    RenderFrames(memoryBlocks[i], bufferFrames);
+    RenderFramesWithLiveMidi(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   if (nextBuffer.load(std::memory_order_relaxed) >= kMemoryBlockCount) nextBuffer.store(0, std::memory_order_relaxed);

@@ -27,7 +27,9 @@ inline constexpr int32_t kPrevious = 34;
 inline constexpr int32_t kZeroSlot = 35;      // always 0; unwired inputs point here
 inline constexpr int32_t kBufferNumber = 36;  // delay buffer (DLY, FLA) or drum-pattern buffer (DRM)
 inline constexpr int32_t kRangeShift = 37;    // OSC: phase accumulator shift, 8 = low range
-inline constexpr int32_t kStep = 48;          // SEQ steps 0..15
+inline constexpr int32_t kMidiEvent = 40;     // MID: what MIDI input last set, words 40..44 (MidiStep.h)
+inline constexpr int32_t kMidiEventWords = 5;
+inline constexpr int32_t kStep = 48;  // SEQ steps 0..15
 }  // namespace BlockWord
 
 inline constexpr int32_t kControllerCount = 6;

@@ -12,6 +12,7 @@
 #include "dsp/DelaySteps.h"
 #include "dsp/DrumStep.h"
 #include "dsp/FilterSteps.h"
+#include "dsp/MidiStep.h"
 #include "dsp/OscillatorStep.h"
 #include "dsp/OutputStep.h"
 #include "dsp/SequencerSteps.h"
@@ -20,9 +21,9 @@
 // Every opcode with a step, the oscillator's and the filter's modes aside.
 // A kind added here without its RunStep branch below does not compile.
 inline constexpr int32_t kSteppedOpcodes[] = {
-    Opcode::kVCF, Opcode::kVCA, Opcode::kADD, Opcode::kMUL, Opcode::kENV, Opcode::kSampleHold,
-    Opcode::kGLI, Opcode::kSWI, Opcode::kSEQ, Opcode::kDRM, Opcode::kCNT, Opcode::kCLP,
-    Opcode::kDLY, Opcode::kFLA, Opcode::kMIX, Opcode::kOUT,
+    Opcode::kVCF,        Opcode::kMID, Opcode::kVCA, Opcode::kADD, Opcode::kMUL, Opcode::kENV,
+    Opcode::kSampleHold, Opcode::kGLI, Opcode::kSWI, Opcode::kSEQ, Opcode::kDRM, Opcode::kCNT,
+    Opcode::kCLP,        Opcode::kDLY, Opcode::kFLA, Opcode::kMIX, Opcode::kOUT,
 };
 
 constexpr bool HasStep(int32_t opcode) {
@@ -41,6 +42,7 @@ inline void RunStep(View b, int32_t noiseValue, int32_t& left, int32_t& right) {
   if constexpr (IsOscillator(Op)) RenderOscillator(b, static_cast<Waveform>(Op - Opcode::kOscillatorFirst), noiseValue);
   else if constexpr (IsFilter(Op)) RenderFLT(b, static_cast<FilterMode>(Op - Opcode::kFilterFirst));
   else if constexpr (Op == Opcode::kVCF) RenderVCF(b);
+  else if constexpr (Op == Opcode::kMID) RenderMID(b);
   else if constexpr (Op == Opcode::kVCA) RenderVCA(b);
   else if constexpr (Op == Opcode::kADD) RenderADD(b);
   else if constexpr (Op == Opcode::kMUL) RenderMUL(b);

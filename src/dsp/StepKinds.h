@@ -9,6 +9,7 @@
 // Opcodes of the render loop. Every other value runs nothing.
 namespace Opcode {
 inline constexpr int32_t kVCF = 2;
+inline constexpr int32_t kMID = 7;
 inline constexpr int32_t kVCA = 4;
 inline constexpr int32_t kADD = 5;
 inline constexpr int32_t kMUL = 6;
@@ -48,6 +49,7 @@ constexpr uint32_t OutputsWrittenBy(int32_t opcode) {
     case Opcode::kENV: return 0b01111;
     case Opcode::kSampleHold: return 0b00011;
     case Opcode::kSEQ: return 0b10001;
+    case Opcode::kMID:
     case Opcode::kDRM:
     case Opcode::kCNT: return 0b11111;
     case Opcode::kOUT: return 0;

@@ -100,6 +100,8 @@ void BlockModule::SetBlockType(ModuleType newType) {
   for (int32_t c = 0; c < kControllerCount; ++c)
     DspMemory.Store(dspBlock + kController + c, DefaultController(newType, c));
   DspMemory.Store(dspBlock + kRangeShift, 0);
+  // A MID starts with no note, whatever a former owner of the block left there.
+  for (int32_t w = 0; w < kMidiEventWords; ++w) DspMemory.Store(dspBlock + kMidiEvent + w, 0);
   SetOpcode(dspBlock, OpcodeOf(newType, mode));
 }
 

@@ -65,6 +65,13 @@ enum class ControllerUnit : uint8_t {
   DelayTime,     // v + 1 frames, at least 1
 };
 
+// The values a controller's bar spans: most take any 16-bit value.
+struct ControllerSpan {
+  int32_t lowest = -32768;
+  int32_t highest = 32767;
+};
+inline constexpr ControllerSpan kFullSpan{};
+
 // The opcode of a kind that has no render step.
 inline constexpr int32_t kNoOpcode = -1;
 
@@ -89,6 +96,7 @@ struct ModuleKind {
                                        kZeroSlotSource};
   int32_t controllers[kControllerCount] = {};
   ControllerUnit units[kControllerCount] = {};
+  ControllerSpan spans[kControllerCount] = {};
 };
 
 namespace module_kind_rows {
@@ -110,7 +118,7 @@ constexpr ControllerUnit kMs = ControllerUnit::EnvelopeTime;
 constexpr ControllerUnit kMix = ControllerUnit::MixGain;
 constexpr ControllerUnit kVol = ControllerUnit::OutputGain;
 
-// A number without a kind: the palette offers it (types 7..11 aside) and it does nothing.
+// A number without a kind: the palette offers it (types 8..11 aside) and it does nothing.
 constexpr ModuleKind Unused(PaletteOffer offer) {
   return {"---", nullptr, kNoPopup, offer, kNoOpcode, 0, kNoIcon, 0, kNoPool, false, nullptr, {}};
 }
@@ -156,7 +164,15 @@ inline constexpr ModuleKind kModuleKinds[] = {
              "Ring modulator: the product of its two values.",
              {x, "Value 1", "Value 2", x, x, x, x, x, x, x, x, "OUTPUT", x, x, x, x},
              {1, 2, Z, Z, Z}},
-    /* 7..11 */ kNever, kNever, kNever, kNever, kNever,
+    // Its controllers hold small numbers: the panel's bars span them (ControllerSpan).
+    /* 7 */ {"MID", "MID - MIDI to control", kControl, F, Opcode::kMID, 0, kNoIcon, 0, kNoPool, false,
+             "MIDI to control: the note one voice plays, as a pitch for an oscillator's FM input (Frequency at 0 "
+             "plays it in tune), its GATE, its velocity, the mod wheel and the pitch bend. Channel 0 hears every "
+             "channel; MID modules on one channel share its notes, one Voice each. Transpose moves the note by "
+             "semitones.",
+              {"Channel", "Voice", "Transpose", x, x, x, x, x, x, x, x, "PITCH", "GATE", "VEL", "MOD", "BEND"},
+              {Z, Z, Z, Z, Z}, {}, {}, {{0, 16}, {0, 7}, {-48, 48}, kFullSpan, kFullSpan, kFullSpan}},
+    /* 8..11 */ kNever, kNever, kNever, kNever,
     /* 12 */ {"ENV", "ENV - Envelope", kControl, F, Opcode::kENV, 0, kIconEnvelope, 0, kNoPool, false,
              "Envelope. A rising GATE restarts it: an attack to the peak, a first decay down to the break point, "
              "then a second decay to zero; Amplitude scales it. The gate only starts it: there is no sustain but a"
@@ -255,6 +271,7 @@ consteval ModuleType Named(std::string_view name) {
 inline constexpr ModuleType kNoModule = Named("xxx");
 inline constexpr ModuleType kOSC = Named("OSC");
 inline constexpr ModuleType kVCF = Named("VCF");
+inline constexpr ModuleType kMID = Named("MID");
 inline constexpr ModuleType kFLT = Named("FLT");
 inline constexpr ModuleType kVCA = Named("VCA");
 inline constexpr ModuleType kADD = Named("ADD");
@@ -279,6 +296,7 @@ constexpr const char* TypeName(ModuleType type) { return kModuleKinds[type].name
 // nullptr when the entry (0..15) is absent.
 constexpr const char* ModuleLabel(ModuleType type, int32_t entry) { return kModuleKinds[type].labels[entry]; }
 constexpr int32_t DefaultInputSource(ModuleType type, int32_t input) { return kModuleKinds[type].inputSources[input]; }
+constexpr ControllerSpan SpanOf(ModuleType type, int32_t controller) { return kModuleKinds[type].spans[controller]; }
 constexpr int32_t DefaultController(ModuleType type, int32_t controller) {
   return kModuleKinds[type].controllers[controller];
 }

@@ -30,7 +30,8 @@ int32_t MakeConstant(int32_t value) {
 int32_t WordNamed(const std::string& name) {
   static const std::map<std::string, int32_t> kBases = {
       {"ctl", BlockWord::kController},   {"out", BlockWord::kOutput},          {"state", BlockWord::kState},
-      {"range", BlockWord::kRangeShift}, {"buffer", BlockWord::kBufferNumber}, {"step", BlockWord::kStep}};
+      {"range", BlockWord::kRangeShift}, {"buffer", BlockWord::kBufferNumber}, {"step", BlockWord::kStep},
+      {"midi", BlockWord::kMidiEvent}};
   const size_t digits = name.find_first_of("0123456789");
   return kBases.at(name.substr(0, digits)) + (digits == std::string::npos ? 0 : std::stoi(name.substr(digits)));
 }

@@ -59,7 +59,7 @@ TEST_F(RenderLoopTest, AWireFromAnOlderBlockIsOneFrameLateFromANewerOneNot) {
 }
 
 TEST_F(RenderLoopTest, OpcodesWithoutAStepLeaveTheBlockAlone) {
-  for (int32_t opcode : {0, 1, 3, 7, 18, 19, 36, 46, -5, 1000}) {
+  for (int32_t opcode : {0, 1, 3, 8, 18, 19, 36, 46, -5, 1000}) {
     SCOPED_TRACE(opcode);
     ResetEngine();
     const int32_t block = ReserveDSPBlock();

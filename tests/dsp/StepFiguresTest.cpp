@@ -17,9 +17,10 @@ namespace {
 TEST(StepFigures, EveryModuleStepAtItsEdges) {
   using namespace Opcode;
   const std::map<std::string, int32_t> kOpcodes = {
-      {"SH", kSampleHold},   {"VCF", kVCF}, {"VCA", kVCA}, {"ADD", kADD}, {"MUL", kMUL},
-      {"CLP", kCLP},         {"MIX", kMIX}, {"ENV", kENV}, {"GLI", kGLI}, {"SWI", kSWI},
-      {"DLY", kDLY},         {"FLA", kFLA}, {"SEQ", kSEQ}, {"DRM", kDRM}, {"OSC", kOscillatorFirst},
+      {"SH", kSampleHold},   {"MID", kMID}, {"VCF", kVCF}, {"VCA", kVCA},
+      {"ADD", kADD},         {"MUL", kMUL}, {"CLP", kCLP}, {"MIX", kMIX},
+      {"ENV", kENV},         {"GLI", kGLI}, {"SWI", kSWI}, {"DLY", kDLY},
+      {"FLA", kFLA},         {"SEQ", kSEQ}, {"DRM", kDRM}, {"OSC", kOscillatorFirst},
       {"FLT", kFilterFirst}, {"CNT", kCNT}};
   for (const char* table : {VARNOTEK_STEP_FIGURES, VARNOTEK_GATE_SCRIPTS}) {
     for (const TableRow& row : ReadTable(table)) {
