@@ -4,10 +4,12 @@
 // whole number of 1/32768 fails the run: at the engine's own rate the
 // samples must come through untouched. On standard error it says when
 // (jack_get_time, microseconds) the first frame it kept went through the
-// graph.
+// graph. With --note N it plays the note N (velocity 100, channel 1) into
+// varnotek:midi_in at frame kNoteFrame of the first period it keeps.
 //
-//   jack-capture [--exact] FRAMES OUT.raw
+//   jack-capture [--exact] [--note N] FRAMES OUT.raw
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,9 @@
 namespace {
 
 jack_port_t* inputs[2];
+jack_port_t* midiOut = nullptr;
+int note = -1;
+constexpr jack_nframes_t kNoteFrame = 17;
 std::vector<float> recorded;  // interleaved, sized before the client runs
 std::atomic<size_t> framesDone{0};
 std::atomic<jack_time_t> firstFrameTime{0};
@@ -31,8 +36,14 @@ std::atomic<bool> connected{false};
 int cyclesConnected = 0;
 
 int Process(jack_nframes_t frames, void*) {
+  // An output's events are written anew every cycle.
+  if (midiOut != nullptr) jack_midi_clear_buffer(jack_port_get_buffer(midiOut, frames));
   if (!connected.load(std::memory_order_acquire) || ++cyclesConnected < 2) return 0;
   const size_t done = framesDone.load(std::memory_order_relaxed);
+  if (midiOut != nullptr && done == 0) {
+    const jack_midi_data_t noteOn[3] = {0x90, static_cast<jack_midi_data_t>(note), 100};
+    jack_midi_event_write(jack_port_get_buffer(midiOut, frames), kNoteFrame, noteOn, 3);
+  }
   if (done == 0) firstFrameTime.store(jack_get_time(), std::memory_order_relaxed);
   const size_t room = recorded.size() / 2 - done;
   const size_t take = frames < room ? frames : room;
@@ -55,22 +66,30 @@ bool WaitFor(const std::function<bool()>& ready) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool exact = argc > 1 && std::strcmp(argv[1], "--exact") == 0;
-  if (argc != 3 + exact) {
-    std::fprintf(stderr, "usage: jack-capture [--exact] FRAMES OUT.raw\n");
+  bool exact = false;
+  int arg = 1;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::strcmp(argv[arg], "--exact") == 0) exact = true;
+    if (std::strcmp(argv[arg], "--note") == 0 && arg + 1 < argc) note = std::atoi(argv[++arg]);
+  }
+  if (argc != arg + 2) {
+    std::fprintf(stderr, "usage: jack-capture [--exact] [--note N] FRAMES OUT.raw\n");
     return 2;
   }
-  recorded.assign(2 * std::strtoul(argv[1 + exact], nullptr, 10), 0.0F);
+  recorded.assign(2 * std::strtoul(argv[arg], nullptr, 10), 0.0F);
   jack_client_t* client = jack_client_open("capture", JackNoStartServer, nullptr);
   if (client == nullptr) return std::fprintf(stderr, "jack-capture: no JACK server\n"), 1;
   inputs[0] = jack_port_register(client, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
   inputs[1] = jack_port_register(client, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  if (note >= 0) midiOut = jack_port_register(client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   jack_set_process_callback(client, Process, nullptr);
   const char* sources[2] = {"varnotek:out_left", "varnotek:out_right"};
   if (!WaitFor([&] { return jack_port_by_name(client, sources[1]) != nullptr; }))
     return std::fprintf(stderr, "jack-capture: varnotek's ports never appeared\n"), 1;
   jack_activate(client);
   for (int c = 0; c < 2; ++c) jack_connect(client, sources[c], jack_port_name(inputs[c]));
+  if (midiOut != nullptr && jack_connect(client, jack_port_name(midiOut), "varnotek:midi_in") != 0)
+    return std::fprintf(stderr, "jack-capture: cannot connect to varnotek:midi_in\n"), 1;
   connected.store(true, std::memory_order_release);
   const bool full = WaitFor([] { return framesDone.load(std::memory_order_acquire) * 2 == recorded.size(); });
   jack_client_close(client);
@@ -85,7 +104,7 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "jack-capture: sample %zu (%.9g) is no 16-bit value\n", i, recorded[i]), 1;
     samples[i] = static_cast<int16_t>(std::lround(std::fmin(std::fmax(scaled, -32768.0F), 32767.0F)));
   }
-  std::FILE* out = std::fopen(argv[2 + exact], "wb");
+  std::FILE* out = std::fopen(argv[arg + 1], "wb");
   if (out == nullptr || std::fwrite(samples.data(), 2, samples.size(), out) != samples.size()) return 1;
   return std::fclose(out) == 0 ? 0 : 1;
 }

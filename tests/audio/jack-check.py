@@ -7,6 +7,9 @@
   jack-check.py pitch CAPTURE RATE HZ the left channel is a sine of HZ
                                       (within 0.1%) at RATE, clean (THD+N
                                       below -60 dB, printed)
+  jack-check.py onset CAPTURE FRAME PERIOD
+                                      the right channel starts sounding at
+                                      FRAME of a period of PERIOD frames
 """
 import math
 import struct
@@ -35,6 +38,17 @@ def same(capture_path, render_path):
         first = next(i for i, (a, b) in enumerate(zip(captured, expected)) if a != b)
         sys.exit("captured frame %d differs from rendered frame %d" % (first, starts[0] + first))
     print("%d frames equal the render's from frame %d" % (len(captured), start))
+
+
+def onset(capture_path, frame, period):
+    data = open(capture_path, "rb").read()
+    right = struct.unpack("<%dh" % (len(data) // 2), data)[1::2]
+    first = next((i for i, v in enumerate(right) if v != 0), None)
+    if first is None:
+        sys.exit("the right channel never sounds")
+    print("sounds from frame %d, %d periods after frame %d" % (first, (first - frame) // period, frame))
+    if first < frame or (first - frame) % period != 0:
+        sys.exit("not at frame %d of a period" % frame)
 
 
 def residual_db(x, rate, hz):
@@ -85,5 +99,7 @@ def pitch(capture_path, rate, hz):
 if __name__ == "__main__":
     if sys.argv[1] == "same":
         same(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "onset":
+        onset(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         pitch(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]))

@@ -3,7 +3,8 @@
 # driver (no sound card needed), recorded by a second client:
 #   at 44100 every sounding frame is the offline render's, bit for bit;
 #   a server that stops is told once, and playing goes on silently;
-#   at 48000 a 440 Hz sine still plays at 440 Hz, and cleanly.
+#   at 48000 a 440 Hz sine still plays at 440 Hz, and cleanly;
+#   a note sent to varnotek:midi_in plays in tune, from its frame of the period.
 #
 #   jack-playback-test.sh VARNOTEK_RENDER JACK_CAPTURE DATA_DIR
 set -euo pipefail
@@ -36,7 +37,7 @@ wait_for_player() {
   fail "varnotek-render --play never joined the server"
 }
 
-# PATCH FRAMES [--exact]: plays the patch and records FRAMES frames of it;
+# PATCH FRAMES [CAPTURE OPTIONS]: plays the patch and records FRAMES frames of it;
 # the player is stopped as a user stops it, whatever the machine's load.
 play_and_capture() {
   "$render" --play --audio jack "$1" 2>"$work/play.log" &
@@ -57,6 +58,13 @@ start_server 44100
 play_and_capture "$data/never-silent.pch" 88200 --exact
 "$render" -q --frames 441000 "$data/never-silent.pch" "$work/render.raw"
 python3 "$here/jack-check.py" same "$work/capture.raw" "$work/render.raw"
+
+# Note 69 at frame 17 of a period: the gate, wired straight out on the
+# right, rises a frame later (the block order) and a whole number of
+# periods on; the left plays the note through an oscillator.
+play_and_capture "$data/midi-note.pch" 88200 "--note 69"
+python3 "$here/jack-check.py" onset "$work/capture.raw" 18 128
+python3 "$here/jack-check.py" pitch "$work/capture.raw" 44100 440.1
 
 # A server that stops is told once; the player goes on silently to its end.
 start_server 44100

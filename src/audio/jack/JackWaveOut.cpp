@@ -1,9 +1,13 @@
 // The wave-output device on a JACK server (jackd, or PipeWire's JACK): a
 // client "varnotek" with ports "out_left" and "out_right", connected at
-// start to the first two playback ports. Its process callback plays the
-// written headers in order, as floats (sample / 32768, exact both ways), at
-// the server's rate, and posts kWaveOutDone when one has been played.
+// start to the first two playback ports, and "midi_in". Its process
+// callback plays the written headers in order, as floats (sample / 32768,
+// exact both ways), at the server's rate, and posts kWaveOutDone when one
+// has been played. The MIDI that came in during the period goes to the live
+// MIDI queue first, each message with its frame in the period, so that the
+// buffer rendered next plays it at the same place.
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +16,13 @@
 #include "audio/jack/JackWaveOut.h"
 #include "audio/jack/RateConverter.h"
 #include "dsp/RenderBuffer.h"
+#include "midi/LiveMidi.h"
 
 namespace {
 
 constexpr char kClientName[] = "varnotek";
 constexpr const char* kPortNames[2] = {"out_left", "out_right"};
+constexpr char kMidiPortName[] = "midi_in";
 constexpr float kSampleScale = 1.0F / 32768.0F;
 
 // libjack reports every server it cannot reach on stderr; the chooser asks
@@ -50,12 +56,14 @@ class JackWaveOut final : public CallbackDevice {
   static void Taken(void* device, int32_t frames);
   // The callback's work at 44100: the frames as they are.
   void Play(float* left, float* right, int32_t frames);
+  void PostMidi(jack_nframes_t frames) const;
   bool RegisterPorts();
   void ConnectToPlayback();
 
   std::string server_;
   jack_client_t* client_ = nullptr;
   jack_port_t* ports_[2] = {};
+  jack_port_t* midiIn_ = nullptr;
   jack_nframes_t rate_ = kSampleRate;
   jack_nframes_t period_ = 0;
   RateConverter converter_;
@@ -68,7 +76,8 @@ bool JackWaveOut::RegisterPorts() {
     ports_[c] = jack_port_register(client_, kPortNames[c], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     if (ports_[c] == nullptr) return false;
   }
-  return true;
+  midiIn_ = jack_port_register(client_, kMidiPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  return midiIn_ != nullptr;
 }
 
 uint32_t JackWaveOut::Open(const WaveFormat& format, ThreadMessageQueue* notify) {
@@ -119,6 +128,7 @@ void JackWaveOut::Close() {
   jack_client_close(client_);
   client_ = nullptr;
   ports_[0] = ports_[1] = nullptr;
+  midiIn_ = nullptr;
   converter_.Stop();
   EndSession();
 }
@@ -127,6 +137,7 @@ int JackWaveOut::Process(jack_nframes_t frames, void* device) {
   auto* self = static_cast<JackWaveOut*>(device);
   auto* left = static_cast<float*>(jack_port_get_buffer(self->ports_[0], frames));
   auto* right = static_cast<float*>(jack_port_get_buffer(self->ports_[1], frames));
+  self->PostMidi(frames);
   self->BeginCallback();
   if (self->converter_.Running()) {
     self->converter_.Convert(left, right, static_cast<int32_t>(frames));
@@ -134,6 +145,21 @@ int JackWaveOut::Process(jack_nframes_t frames, void* device) {
     self->Play(left, right, static_cast<int32_t>(frames));
   }
   return 0;
+}
+
+// Channel messages only, of one to three bytes; the frame is the event's
+// place in the period at the engine's rate.
+void JackWaveOut::PostMidi(jack_nframes_t frames) const {
+  void* events = jack_port_get_buffer(midiIn_, frames);
+  const uint32_t count = jack_midi_get_event_count(events);
+  for (uint32_t i = 0; i < count; ++i) {
+    jack_midi_event_t event;
+    if (jack_midi_event_get(&event, events, i) != 0 || event.size == 0 || event.size > 3) continue;
+    MidiMessage message{event.buffer[0], event.size > 1 ? event.buffer[1] : uint8_t{0},
+                        event.size > 2 ? event.buffer[2] : uint8_t{0}};
+    const auto frame = static_cast<int32_t>(int64_t{event.time} * kSampleRate / rate_);
+    PostLiveMidi(message, frame);
+  }
 }
 
 void JackWaveOut::Play(float* left, float* right, int32_t frames) {
