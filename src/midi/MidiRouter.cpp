@@ -35,8 +35,8 @@ void MidiRouter::FindMidBlocks() {
   for (int32_t block = RenderListHead.load(std::memory_order_acquire); block != kNone;
        block = DspMemory.LoadAcquire(block + BlockWord::kNext)) {
     if (DspMemory.LoadAcquire(block + BlockWord::kOpcode) != Opcode::kMID) continue;
-    const int32_t channel = std::clamp(DspMemory.Load(block + BlockWord::kController + kChannelController), 0,
-                                       kChannelCount);
+    const int32_t channel =
+        std::clamp(DspMemory.Load(block + BlockWord::kController + kChannelController), 0, kChannelCount);
     const int32_t voice =
         std::clamp(DspMemory.Load(block + BlockWord::kController + kVoiceController), 0, kVoiceCount - 1);
     midBlocks_[midBlockCount_++] = {block, channel, voice};

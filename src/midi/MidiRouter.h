@@ -28,7 +28,7 @@ class MidiRouter {
   // Channel settings 0 (any) and 1..16.
   static constexpr int32_t kGroupCount = midi_step::kChannelCount + 1;
   struct Voice {
-    int32_t note = -1;  // the held note, -1 when free
+    int32_t note = -1;   // the held note, -1 when free
     uint32_t since = 0;  // when it last started or ended a note
   };
   struct MidBlock {

@@ -45,7 +45,7 @@ bool OutputExists(ModuleType type, int32_t output) {
 }
 
 bool InputOffered(ModuleType type, int32_t input) {
-  if (input < 0 || input >= kInputCount) return false;
+  if (input < 0 || input >= kInputCount || kModuleKinds[type].settingsOnly) return false;
   return ModuleLabel(type, kLabelInput + input) != nullptr ||
          ModuleLabel(type, kLabelController + input + 1) != nullptr;
 }

@@ -97,6 +97,8 @@ struct ModuleKind {
   int32_t controllers[kControllerCount] = {};
   ControllerUnit units[kControllerCount] = {};
   ControllerSpan spans[kControllerCount] = {};
+  // Its controllers are settings that no wire replaces: the panel offers no input.
+  bool settingsOnly = false;
 };
 
 namespace module_kind_rows {
@@ -171,7 +173,7 @@ inline constexpr ModuleKind kModuleKinds[] = {
              "channel; MID modules on one channel share its notes, one Voice each. Transpose moves the note by "
              "semitones.",
               {"Channel", "Voice", "Transpose", x, x, x, x, x, x, x, x, "PITCH", "GATE", "VEL", "MOD", "BEND"},
-              {Z, Z, Z, Z, Z}, {}, {}, {{0, 16}, {0, 7}, {-48, 48}, kFullSpan, kFullSpan, kFullSpan}},
+              {Z, Z, Z, Z, Z}, {}, {}, {{0, 16}, {0, 7}, {-48, 48}, kFullSpan, kFullSpan, kFullSpan}, true},
     /* 8..11 */ kNever, kNever, kNever, kNever,
     /* 12 */ {"ENV", "ENV - Envelope", kControl, F, Opcode::kENV, 0, kIconEnvelope, 0, kNoPool, false,
              "Envelope. A rising GATE restarts it: an attack to the peak, a first decay down to the break point, "

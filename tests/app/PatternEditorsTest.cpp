@@ -83,6 +83,7 @@ class PatternEditorsTest : public QObject {
       QCOMPARE(Text(sequencer->editControls[i]), Shown(Initial(i)));
     }
     Editor().area->SetModuleAt(10, 0, kVCA);
+    Editor().area->SetModuleAt(20, 0, kMID);
   }
 
   // Nothing is repainted, and no other step moves.
@@ -91,9 +92,10 @@ class PatternEditorsTest : public QObject {
     QFETCH(TableRow, row);
     MainWindow& main = Editor();
     const BlockModule& seq = *sequencer;
-    const bool panel = row.Text("bar") == "vca" || row.Text("bar") == "seq";
+    const std::map<std::string, int32_t> panelColumns = {{"vca", 10}, {"seq", 0}, {"mid", 20}};
+    const bool panel = panelColumns.count(row.Text("bar")) != 0;
     const int32_t step = panel ? -1 : row.Int("bar");
-    PutCursor(main, {row.Text("bar") == "vca" ? 10 : 0, 0});
+    PutCursor(main, {panel ? panelColumns.at(row.Text("bar")) : 0, 0});
     const int32_t word = panel ? main.area->SelectedModule()->dspBlock : StepWord(seq, step);
     if (panel) main.area->SetSelectedController(0, row.Int("from"));
     else DspMemory.Store(word, row.Int("from"));

@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "dsp/DspTestSupport.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/StepKinds.h"
-#include "dsp/DspTestSupport.h"
 #include "midi/LiveMidi.h"
 #include "midi/MidiRouter.h"
 
