@@ -5,12 +5,14 @@
 // samples must come through untouched. On standard error it says when
 // (jack_get_time, microseconds) the first frame it kept went through the
 // graph. With --note N it plays the note N (velocity 100, channel 1) into
-// varnotek:midi_in at frame kNoteFrame of the first period it keeps.
+// varnotek:midi_in at frame kNoteFrame of the first period it keeps, which
+// is the first whose left channel sounds.
 //
 //   jack-capture [--exact] [--note N] FRAMES OUT.raw
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -35,10 +37,17 @@ std::atomic<jack_time_t> firstFrameTime{0};
 std::atomic<bool> connected{false};
 int cyclesConnected = 0;
 
+// The player has its patch: a note sent before would find no MID to play it.
+bool Sounding(jack_nframes_t frames) {
+  const auto* left = static_cast<const float*>(jack_port_get_buffer(inputs[0], frames));
+  return std::any_of(left, left + frames, [](float v) { return v != 0.0F; });
+}
+
 int Process(jack_nframes_t frames, void*) {
   // An output's events are written anew every cycle.
   if (midiOut != nullptr) jack_midi_clear_buffer(jack_port_get_buffer(midiOut, frames));
   if (!connected.load(std::memory_order_acquire) || ++cyclesConnected < 2) return 0;
+  if (midiOut != nullptr && framesDone.load(std::memory_order_relaxed) == 0 && !Sounding(frames)) return 0;
   const size_t done = framesDone.load(std::memory_order_relaxed);
   if (midiOut != nullptr && done == 0) {
     const jack_midi_data_t noteOn[3] = {0x90, static_cast<jack_midi_data_t>(note), 100};

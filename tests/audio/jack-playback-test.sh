@@ -6,9 +6,11 @@
 #   at 48000 a 440 Hz sine still plays at 440 Hz, and cleanly;
 #   a note sent to varnotek:midi_in plays in tune, from its frame of the period.
 #
-#   jack-playback-test.sh VARNOTEK_RENDER JACK_CAPTURE DATA_DIR
+#   jack-playback-test.sh VARNOTEK_RENDER JACK_CAPTURE DATA_DIR [VARNOTEK]
+#
+# Given the editor, it also plays a note from its MIDI input, in tune.
 set -euo pipefail
-render=$1 capture=$2 data=$3
+render=$1 capture=$2 data=$3 editor=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 export JACK_DEFAULT_SERVER=varnotek-test-$$
@@ -65,6 +67,19 @@ python3 "$here/jack-check.py" same "$work/capture.raw" "$work/render.raw"
 play_and_capture "$data/midi-note.pch" 88200 "--note 69"
 python3 "$here/jack-check.py" onset "$work/capture.raw" 18 128
 python3 "$here/jack-check.py" pitch "$work/capture.raw" 44100 440.1
+
+if [ -n "$editor" ]; then
+  XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$editor" --audio jack "$data/midi-note.pch" \
+    >"$work/editor.log" 2>&1 &
+  player=$!
+  "$capture" --note 69 88200 "$work/capture.raw" || { kill "$player"; cat "$work/editor.log" >&2; fail "capture failed"; }
+  # The server first: an editor killed while it is a client leaves the
+  # server waiting for it.
+  stop_server
+  kill "$player"
+  wait "$player" || true
+  python3 "$here/jack-check.py" pitch "$work/capture.raw" 44100 440.1
+fi
 
 # A server that stops is told once; the player goes on silently to its end.
 start_server 44100
