@@ -66,7 +66,8 @@ class SongReader {
     return false;
   }
   bool FailAt(size_t at, const std::string& problem) {
-    return Fail(problem + " at byte " + std::to_string(at) + (track_ > 0 ? " (track " + std::to_string(track_) + ")" : ""));
+    return Fail(problem + " at byte " + std::to_string(at) +
+                (track_ > 0 ? " (track " + std::to_string(track_) + ")" : ""));
   }
 
   uint32_t BigEndian(size_t at, int32_t count) const {

@@ -26,8 +26,7 @@ std::string Listed(const MidiSong& song) {
   for (const TimedMidiMessage& timed : song.messages) {
     char item[48];
     std::snprintf(item, sizeof item, "%s%lld %02X %02X %02X", text.empty() ? "" : ", ",
-                  static_cast<long long>(timed.frame), timed.message.status, timed.message.data1,
-                  timed.message.data2);
+                  static_cast<long long>(timed.frame), timed.message.status, timed.message.data1, timed.message.data2);
     text += item;
   }
   return text;
