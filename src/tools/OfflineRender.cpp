@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "dsp/DspMemory.h"
@@ -152,8 +151,7 @@ int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak,
   if (!output.Open(options.outputPath, options.outputKind, options.frames, error)) return 1;
 
   std::vector<int16_t> buffer(static_cast<size_t>(kFramesPerBuffer) * kChannels);
-  // Large (a word per block): on the heap, not the stack.
-  const auto router = std::make_unique<MidiRouter>();
+  MidiRouter router;
   size_t nextMessage = 0;
   ProgressBar progress(showProgress ? stderr : nullptr, options.frames);
   const Clock::time_point start = Clock::now();
@@ -169,7 +167,7 @@ int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak,
     const int64_t left = options.frames - done;
     const auto frames = static_cast<int32_t>(left < kFramesPerBuffer ? left : kFramesPerBuffer);
     if (song != nullptr) {
-      RenderWithSong(buffer.data(), done, frames, *song, nextMessage, *router);
+      RenderWithSong(buffer.data(), done, frames, *song, nextMessage, router);
     } else if (frames == kFramesPerBuffer) {
       RenderBuffer(buffer.data());
     } else {

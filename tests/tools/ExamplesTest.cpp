@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,7 +35,7 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
   MidiSong song;
   std::string error;
   ASSERT_TRUE(ReadMidiFile(VARNOTEK_EXAMPLES_DIR "/song.mid", song, error)) << error;
-  const auto router = std::make_unique<MidiRouter>();
+  MidiRouter router;
   for (const std::filesystem::path& path : paths) {
     SCOPED_TRACE(path.string());
     uint64_t hash = 14695981039346656037u;
@@ -49,11 +48,11 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
     // before the output stage cuts them to 16 bits.
     int32_t peak = 0, firstWrap = -1;
     double energy = 0;
-    router->Reset();
+    router.Reset();
     size_t next = 0;
     for (int32_t frame = 0; frame < 10 * kSampleRate; ++frame) {
       for (; next < song.messages.size() && song.messages[next].frame <= frame; ++next)
-        router->Apply(song.messages[next].message);
+        router.Apply(song.messages[next].message);
       int16_t samples[2];
       RenderFrames(samples, 1);
       const int32_t sums[2] = {leftSum >> 13, rightSum >> 13};
