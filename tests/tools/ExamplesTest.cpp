@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -104,9 +105,9 @@ TEST(ExamplesTest, MonoSynthPlaysInTune) {
     std::vector<double> left;
     constexpr int32_t kSkip = 5850, kLength = 66150;
     for (int32_t i = 0; i < kLength; ++i)
-      left.push_back(samples[2 * (kSkip + i)] * (0.5 - 0.5 * std::cos(2 * M_PI * i / (kLength - 1))));
+      left.push_back(samples[2 * (kSkip + i)] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kLength - 1))));
     const auto power = [&](double hz) {
-      const double c = 2 * std::cos(2 * M_PI * hz / kSampleRate);
+      const double c = 2 * std::cos(2 * std::numbers::pi * hz / kSampleRate);
       double s1 = 0, s2 = 0;
       for (const double x : left) {
         const double s0 = x + c * s1 - s2;
