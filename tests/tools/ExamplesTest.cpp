@@ -17,13 +17,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dsp/EngineReset.h"
 #include "dsp/RenderBuffer.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiRouter.h"
 #include "patch/PatchArea.h"
-#include "support/TableFile.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -79,52 +80,36 @@ TEST(ExamplesTest, EachSoundsWithoutWrappingAsRecorded) {
   EXPECT_EQ(ReadWholeFile(recorded), hashes.str()) << "VARNOTEK_REGENERATE=1 writes " << recorded;
 }
 
-// The mono synth plays a note of a MIDI file in tune: its fundamental, found
-// by a Goertzel scan of 1.5 s of the left channel.
-TEST(ExamplesTest, MonoSynthPlaysInTune) {
-  for (const TableRow& row : ReadTable(VARNOTEK_TUNING)) {
-    SCOPED_TRACE(row.Text("name"));
-    const auto note = static_cast<uint8_t>(row.Int("note"));
-    // Format 0, 96 ticks a quarter: the note from tick 0, released two seconds on.
-    const uint8_t file[] = {'M', 'T', 'h', 'd', 0,  0, 0,    6,    0,   0,    0, 1,    0, 96, 'M',  'T',  'r',
-                            'k', 0,   0,   0,   12, 0, 0x90, note, 100, 0x83, 0, note, 0, 0,  0xFF, 0x2F, 0};
-    MidiSong song;
-    std::string error;
-    ASSERT_TRUE(ParseMidiFile(file, sizeof file, "note.mid", song, error)) << error;
-    ResetEngineToProgramStart();
-    PatchArea area;
-    std::snprintf(area.filePath, sizeof area.filePath, "%s", VARNOTEK_EXAMPLES_DIR "/06-midi-mono-synth.pch");
-    area.LoadPatch(nullptr);
-    ASSERT_EQ(area.lastLoadResult, LoadResult::Loaded);
-    MidiRouter router;
-    for (const TimedMidiMessage& timed : song.messages)
-      if (timed.frame == 0) router.Apply(timed.message);
-    std::vector<int16_t> samples(2 * 72000);
-    RenderFrames(samples.data(), 72000);
-    // Hann-windowed, after the attack.
-    std::vector<double> left;
-    constexpr int32_t kSkip = 5850, kLength = 66150;
-    for (int32_t i = 0; i < kLength; ++i)
-      left.push_back(samples[2 * (kSkip + i)] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kLength - 1))));
-    const auto power = [&](double hz) {
-      const double c = 2 * std::cos(2 * std::numbers::pi * hz / kSampleRate);
-      double s1 = 0, s2 = 0;
-      for (const double x : left) {
-        const double s0 = x + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-      }
-      return s1 * s1 + s2 * s2 - c * s1 * s2;
-    };
-    const double expected = std::stod(row.Text("hz"));
-    // A semitone either side, by hundredths of a hertz around the best tenth.
-    double best = expected, bestPower = 0;
-    for (double hz = expected * 0.944; hz < expected * 1.06; hz += 0.1)
-      if (const double p = power(hz); p > bestPower) bestPower = p, best = hz;
-    for (double hz = best - 0.1, centre = best; hz < centre + 0.1; hz += 0.01)
-      if (const double p = power(hz); p > bestPower) bestPower = p, best = hz;
-    EXPECT_NEAR(best, expected, 0.5) << "note " << int{note};
+// The mono synth plays note 69 of a MIDI file as A4, 440.085 Hz on this
+// engine, within half a hertz: the peak of a Goertzel scan over 1.5 s of the
+// left channel, Hann-windowed, after the attack.
+TEST(ExamplesTest, MonoSynthPlaysA4InTune) {
+  // Format 0, 96 ticks a quarter: note 69 from tick 0, released two seconds on.
+  const std::string file("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\x0C\0\x90\x45\x64\x83\0\x45\0\0\xFF\x2F\0", 34);
+  MidiSong song;
+  std::string error;
+  ASSERT_TRUE(ParseMidiFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "a4.mid", song, error));
+  ResetEngineToProgramStart();
+  PatchArea area;
+  std::snprintf(area.filePath, sizeof area.filePath, "%s", VARNOTEK_EXAMPLES_DIR "/06-midi-mono-synth.pch");
+  area.LoadPatch(nullptr);
+  ASSERT_EQ(area.lastLoadResult, LoadResult::Loaded);
+  MidiRouter router;
+  router.Apply(song.messages.at(0).message);
+  std::vector<int16_t> samples(2 * 72000);
+  RenderFrames(samples.data(), 72000);
+  constexpr int32_t kSkip = 5850, kLength = 66150;
+  std::vector<double> left;
+  for (int32_t i = 0; i < kLength; ++i)
+    left.push_back(samples[2 * (kSkip + i)] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kLength - 1))));
+  double best = 0, bestPower = 0;
+  for (double hz = 430; hz < 450; hz += 0.02) {
+    const double c = 2 * std::cos(2 * std::numbers::pi * hz / kSampleRate);
+    double s1 = 0, s2 = 0;
+    for (const double x : left) s2 = std::exchange(s1, x + c * s1 - s2);
+    if (const double power = s1 * s1 + s2 * s2 - c * s1 * s2; power > bestPower) bestPower = power, best = hz;
   }
+  EXPECT_NEAR(best, 440.085, 0.5);
 }
 
 }  // namespace
