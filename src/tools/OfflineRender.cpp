@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "dsp/DspMemory.h"
 #include "dsp/RenderBuffer.h"
 #include "file/PatchFile.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiRouter.h"
 #include "patch/PatchArea.h"
 #include "tools/SoundFileOutput.h"
 
@@ -31,6 +34,25 @@ constexpr int kBarWidth = 40;
 volatile std::sig_atomic_t stopSignal = 0;
 
 void RequestStop(int signal) { stopSignal = signal; }
+
+// What a MIDI render plays after the song's last event: the releases of the
+// last notes and any echo.
+constexpr int64_t kSongTail = 2 * kSampleRate;
+
+// Renders `frames` frames from `first` on, stopping at each message of the
+// song on the way to apply it before its frame; `next` is the first message
+// not yet applied.
+void RenderWithSong(int16_t* buffer, int64_t first, int32_t frames, const MidiSong& song, size_t& next,
+                    MidiRouter& router) {
+  int32_t done = 0;
+  for (; next < song.messages.size() && song.messages[next].frame < first + frames; ++next) {
+    const auto at = static_cast<int32_t>(std::max<int64_t>(song.messages[next].frame - first, done));
+    if (at > done) RenderFrames(buffer + static_cast<ptrdiff_t>(done) * kChannels, at - done);
+    done = at;
+    router.Apply(song.messages[next].message);
+  }
+  if (frames > done) RenderFrames(buffer + static_cast<ptrdiff_t>(done) * kChannels, frames - done);
+}
 
 // No SA_RESTART: a write that blocks on a FIFO returns at once. A reader
 // that goes away gives EPIPE, and a file beyond the size limit EFBIG, not
@@ -115,13 +137,22 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
   return false;
 }
 
-int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error) {
+bool ReadSongForRendering(RenderOptions& options, MidiSong& song, std::string& error) {
+  if (!ReadMidiFile(options.midiPath, song, error)) return false;
+  if (!options.lengthGiven) options.frames = song.endFrame + kSongTail;
+  return true;
+}
+
+int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error,
+                 const MidiSong* song) {
   TakeStopSignals();
   peak = 0;
   SoundFileOutput output;
   if (!output.Open(options.outputPath, options.outputKind, options.frames, error)) return 1;
 
   std::vector<int16_t> buffer(static_cast<size_t>(kFramesPerBuffer) * kChannels);
+  MidiRouter router;
+  size_t nextMessage = 0;
   ProgressBar progress(showProgress ? stderr : nullptr, options.frames);
   const Clock::time_point start = Clock::now();
   for (int64_t done = 0; done < options.frames;) {
@@ -135,7 +166,9 @@ int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak,
     }
     const int64_t left = options.frames - done;
     const auto frames = static_cast<int32_t>(left < kFramesPerBuffer ? left : kFramesPerBuffer);
-    if (frames == kFramesPerBuffer) {
+    if (song != nullptr) {
+      RenderWithSong(buffer.data(), done, frames, *song, nextMessage, router);
+    } else if (frames == kFramesPerBuffer) {
       RenderBuffer(buffer.data());
     } else {
       RenderFrames(buffer.data(), frames);  // the last, partial buffer: exactly the frames asked for

@@ -10,6 +10,7 @@
 #include "tools/RenderOptions.h"
 
 class PatchArea;
+struct MidiSong;
 
 // Brings up the engine (InitDspMemory on all-zero memory, as at program
 // start) and loads the patch; the loader's messages go to the message sink.
@@ -23,8 +24,14 @@ bool LoadPatchForRendering(PatchArea& area, const std::string& patchPath, std::s
 // `error` then says why. A file that was there before is left as it was
 // unless the render completes. With `showProgress` a bar on standard error
 // follows renders that take longer than a moment. `peak` is the largest
-// magnitude of any sample written, 0 to 32768.
-int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error);
+// magnitude of any sample written, 0 to 32768. With a `song`, each of its
+// messages reaches the MID modules through a MidiRouter at its frame.
+int RenderToFile(const RenderOptions& options, bool showProgress, int32_t& peak, std::string& error,
+                 const MidiSong* song = nullptr);
+
+// Reads options.midiPath and, when no length was asked for, sets
+// options.frames to the song's end and two seconds more.
+bool ReadSongForRendering(RenderOptions& options, MidiSong& song, std::string& error);
 
 // The bar that follows a render on a terminal: it appears only once the
 // render has run a moment, is redrawn at most every tenth of a second, and

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiFile.h"
 #include "patch/PatchArea.h"
 #include "tools/OfflineRender.h"
 #include "tools/RenderOptions.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnotek-render: %s\n%s", parsed.error.c_str(), kRenderUsage);
     return 2;
   }
-  const RenderOptions& options = parsed.options;
+  RenderOptions options = parsed.options;
   if (options.command == RenderCommand::Help) {
     std::printf("%s\n%s", kRenderUsage, kRenderHelp);
     return 0;
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
   // Lives until the end of main, after audio has stopped.
   PatchArea area;
   std::string error;
+  // Read first, so that a broken song costs no patch load.
+  MidiSong song;
+  const bool withSong = !options.midiPath.empty();
+  if (withSong && !ReadSongForRendering(options, song, error)) {
+    std::fprintf(stderr, "varnotek-render: %s\n", error.c_str());
+    return 1;
+  }
   if (!LoadPatchForRendering(area, options.patchPath, error)) {
     std::fprintf(stderr, "varnotek-render: %s\n", error.c_str());
     return 1;
@@ -33,7 +41,7 @@ int main(int argc, char** argv) {
 
   // Standard error, so that the line never mixes with audio sent to standard output.
   int32_t peak = 0;
-  const int status = RenderToFile(options, onTerminal && !options.quiet, peak, error);
+  const int status = RenderToFile(options, onTerminal && !options.quiet, peak, error, withSong ? &song : nullptr);
   if (status != 0) {
     std::fprintf(stderr, "varnotek-render: %s\n", error.c_str());
   } else if (!options.quiet) {

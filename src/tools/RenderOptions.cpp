@@ -13,7 +13,8 @@
 #include "dsp/RenderBuffer.h"
 
 const char kRenderUsage[] =
-    "Usage: varnotek-render [-q] [--frames N | --seconds S] PATCH.pch OUTPUT\n"
+    "Usage: varnotek-render [-q] [--frames N | --seconds S] [--midi SONG.mid]\n"
+    "                       PATCH.pch OUTPUT\n"
     "       varnotek-render --play [--seconds S] [--audio jack|alsa|none]\n"
     "                       [--device NAME] [--buffer-frames N] PATCH.pch\n"
     "       varnotek-render --help\n";
@@ -25,8 +26,11 @@ const char kRenderHelp[] =
     "every block free. The patch is loaded, then rendered frame by frame at\n"
     "44100 frames per second, 16-bit stereo.\n"
     "\n"
-    "  --frames N    render exactly N frames (default 441000, ten seconds)\n"
+    "  --frames N    render exactly N frames (default 441000, ten seconds;\n"
+    "                with --midi, to the song's end and two seconds more)\n"
     "  --seconds S   render or play S seconds (S may have decimals)\n"
+    "  --midi F      play the patch's MID modules from the Standard MIDI File F\n"
+    "                (format 0 or 1), each message at its exact frame\n"
     "  --play        play through the sound device until S seconds have\n"
     "                passed or Ctrl-C is pressed: a JACK server when one\n"
     "                runs, else ALSA's default output\n"
@@ -46,7 +50,8 @@ const char kRenderHelp[] =
     "\n"
     "Messages of the patch loader go to standard error. A patch that cannot\n"
     "be read or does not load gives exit status 1 and no output file; bad\n"
-    "arguments give status 2.\n";
+    "arguments give status 2. So does a MIDI file that cannot be read or is\n"
+    "not a song of format 0 or 1 (status 1, with what is wrong and where).\n";
 
 namespace {
 
@@ -88,7 +93,8 @@ enum OptionCode : int {
   kSeconds,
   kAudio,
   kDevice,
-  kBufferFrames
+  kBufferFrames,
+  kMidi
 };
 
 // '-': operands come back in place (code 1), so the files keep their order
@@ -104,6 +110,7 @@ constexpr option kLongOptions[] = {
     {"audio", required_argument, nullptr, kAudio},
     {"device", required_argument, nullptr, kDevice},
     {"buffer-frames", required_argument, nullptr, kBufferFrames},
+    {"midi", required_argument, nullptr, kMidi},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -171,6 +178,11 @@ std::string Take(int code, bool refused, const char* value, Scan& scan) {
         return "--buffer-frames needs a whole number from 32 to 4096";
       scan.audioGiven = true;
       break;
+    case kMidi:
+      if (refused || value[0] == '\0') return "--midi needs a MIDI file";
+      if (!options.midiPath.empty()) return "give --midi once";
+      options.midiPath = value;
+      break;
     default: break;  // SpelledOut lets no other code through
   }
   return "";
@@ -229,6 +241,9 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
   if (options.command == RenderCommand::Play) {
     if (scan.framesGiven) return Fail("--play takes --seconds, not --frames");
     if (options.quiet) return Fail("--quiet is for rendering to a file, not for --play");
+    // The song's messages would need the live queue's timing; a render to
+    // a file hears them exactly.
+    if (!options.midiPath.empty()) return Fail("--midi renders to a file; it does not play with --play");
     if (files.size() != 1) return Fail("--play needs exactly one patch file");
     options.playForever = !scan.secondsGiven;
     options.patchPath = files[0];
@@ -241,6 +256,7 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     if (!OutputKindOf(options.outputPath, options.outputKind))
       return Fail("the output file must end in .wav, .flac or .raw: " + options.outputPath);
   }
+  options.lengthGiven = scan.framesGiven || scan.secondsGiven;
   parsed.ok = true;
   return parsed;
 }

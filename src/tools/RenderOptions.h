@@ -19,6 +19,11 @@ struct RenderOptions {
   bool playForever = true;
   // No progress bar and no summary line (renders to a file only).
   bool quiet = false;
+  // --frames or --seconds given; without them a MIDI render runs to the
+  // song's end and two seconds more.
+  bool lengthGiven = false;
+  // --midi: the Standard MIDI File that plays the patch's MID modules.
+  std::string midiPath;
   std::string patchPath;
   std::string outputPath;
   OutputKind outputKind = OutputKind::Wav;

@@ -3,7 +3,10 @@
 //
 //   varnotek-render-raw PATCH.pch FRAMES OUT.raw
 //   varnotek-render-raw --generated SEED FRAMES OUT.raw
+//   varnotek-render-raw --midi SONG.mid PATCH.pch FRAMES OUT.raw
 //
+// With a song its messages reach the MID modules at their frames, read and
+// timed by the same reader on every platform.
 // A generated patch is built through the patch model from the seed alone: a
 // few dozen modules of every creatable type at random cells, random wires,
 // modes and controllers, so that it sounds the same everywhere or not at all.
@@ -11,10 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dsp/DspMemory.h"
 #include "dsp/RenderBuffer.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiRouter.h"
 #include "patch/PatchArea.h"
 
 namespace {
@@ -71,10 +77,19 @@ void Generate(PatchArea& area, uint32_t seed) {
 
 int main(int argc, char** argv) {
   const bool generated = argc == 5 && std::strcmp(argv[1], "--generated") == 0;
-  if (argc != 4 && !generated) {
-    std::fprintf(stderr, "Usage: varnotek-render-raw [--generated SEED | PATCH.pch] FRAMES OUT.raw\n");
+  const bool withSong = argc == 6 && std::strcmp(argv[1], "--midi") == 0;
+  if (argc != 4 && !generated && !withSong) {
+    std::fprintf(stderr,
+                 "Usage: varnotek-render-raw [--generated SEED | [--midi SONG.mid] PATCH.pch] FRAMES OUT.raw\n");
     return 2;
   }
+  MidiSong song;
+  if (std::string error; withSong && !ReadMidiFile(argv[2], song, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  MidiRouter router;
+  size_t next = 0;
   const char* source = argv[argc - 3];
   const long frames = std::strtol(argv[argc - 2], nullptr, 10);
   InitDspMemory();
@@ -92,7 +107,15 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> bytes(4 * 4096);
   for (long done = 0; done < frames; done += 4096) {
     const int32_t count = static_cast<int32_t>(frames - done < 4096 ? frames - done : 4096);
-    RenderFrames(buffer.data(), count);
+    // Up to each message of this stretch, then the message, then on.
+    int32_t rendered = 0;
+    for (; next < song.messages.size() && song.messages[next].frame < done + count; ++next) {
+      const auto at = static_cast<int32_t>(song.messages[next].frame - done);
+      if (at > rendered) RenderFrames(buffer.data() + 2 * rendered, at - rendered);
+      rendered = at > rendered ? at : rendered;
+      router.Apply(song.messages[next].message);
+    }
+    RenderFrames(buffer.data() + 2 * rendered, count - rendered);
     for (int32_t i = 0; i < 4 * count; ++i)
       bytes[i] = static_cast<unsigned char>(static_cast<uint16_t>(buffer[i / 2]) >> (8 * (i % 2)));
     std::fwrite(bytes.data(), 1, 4 * static_cast<size_t>(count), out);

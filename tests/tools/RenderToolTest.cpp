@@ -42,6 +42,7 @@ TEST(RenderArgumentsTest, AcceptsWhatItShouldAndRefusesTheRestWithAReason) {
     EXPECT_EQ(
         std::tie(parsed.options.frames, parsed.options.quiet, parsed.options.patchPath, parsed.options.outputPath),
         std::make_tuple(row.Int("frames"), row.Has("quiet"), "p.pch", command == "play" ? "" : words.back()));
+    EXPECT_EQ(parsed.options.midiPath, row.Has("midi") ? row.Text("midi") : "");
   }
 }
 
@@ -108,6 +109,23 @@ TEST(ProgressBarTest, AppearsAfterAMomentRedrawsSparinglyAndEndsOnALineOfItsOwn)
     EXPECT_EQ(seen, row.Text("screen")) << row.Text("name");
     std::fclose(stream);
   }
+}
+
+// The program's MIDI render, split into buffers at the song's messages,
+// holds the samples of the four-voice example's recorded hash, which the
+// examples suite takes frame by frame: the first ten seconds' FNV-1a over
+// the raw bytes.
+TEST(RenderProgramTest, MidiRenderAsRecorded) {
+  const Folder folder;
+  const std::filesystem::path examples = std::filesystem::path(VARNOTEK_DEMO).parent_path();
+  ASSERT_EQ(folder.Run("", "-q --frames 441000 --midi '" + (examples / "song.mid").string() + "' '" +
+                               (examples / "07-midi-four-voices.pch").string() + "' %F/out.raw"),
+            0);
+  uint64_t hash = 14695981039346656037u;
+  for (const char byte : ReadWholeFile(folder.path + "/out.raw"))
+    hash = (hash ^ static_cast<uint8_t>(byte)) * 1099511628211u;
+  const std::string hashes = ReadWholeFile(VARNOTEK_EXAMPLE_HASHES);
+  EXPECT_NE(hashes.find("07-midi-four-voices.pch " + std::to_string(hash) + "\n"), std::string::npos) << hash;
 }
 
 TEST(RenderProgramTest, ExitStatusMessagesAndFiles) {
