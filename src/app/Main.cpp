@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   ChooseAudioAtStart(ChoiceForThisRun(arguments.audio));
   MainWindow* main = StartEditor();
-  StartMidiAtStart(MidiChoiceForThisRun(std::nullopt));
+  StartMidiAtStart(MidiChoiceForThisRun(arguments.midiInputs));
   if (!arguments.patchPath.empty()) OpenPatchAtStart(*main, arguments.patchPath);
   const int32_t code = RunMessageLoop();
   StopMidiInputs();
