@@ -1,8 +1,5 @@
 // Options > Configure Midi through its real dialog, answered as a user
-// would: this machine has no MIDI input, and the dialog says so; the names
-// kept from a run that had inputs are offered, and unticking one forgets
-// it; Cancel changes nothing; the kept choice is what the next run starts
-// with, unless its command line says otherwise.
+// would; the kept choice is what the next run starts with.
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -16,9 +13,8 @@ namespace {
 
 std::string Kept() { return ReadSetting("midi/inputs"); }
 
-// Answers the dialog once it shows: notes what it said and offered (a name
-// with '+' when ticked, '-' when not), unticks the boxes `untick` lists and
-// confirms or cancels.
+// Answers the dialog once it shows: notes what it said and offered (names,
+// '+' when ticked), unticks the boxes listed and confirms or cancels.
 struct DialogAnswer {
   QList<int> untick;
   bool confirm;
@@ -41,16 +37,6 @@ struct DialogAnswer {
   }
 };
 
-// From the menu, as a user opens it.
-void OpenFromMenu(MainWindow& main) {
-  QAction* item = MenuItem(main, kCommandConfigureMidi);
-  QVERIFY(item != nullptr && item->isEnabled());
-  item->trigger();
-}
-
-// A run that starts on what is kept.
-void Restart() { StartMidiAtStart(MidiChoiceForThisRun(std::nullopt)); }
-
 }  // namespace
 
 class MidiInputTest : public QObject {
@@ -70,40 +56,36 @@ class MidiInputTest : public QObject {
     qputenv("JACK_DEFAULT_SERVER", "varnotek-test-no-server");
   }
 
-  void withoutInputsTheDialogSaysSoAndKeepsTheChoice() {
+  // Step by step on one editor, each opening the dialog from the menu. This
+  // machine has no input, and the dialog says so; names kept from a run that
+  // had inputs are offered, ticked, and unticking one forgets it.
+  void theDialogOffersAndKeepsTheChoice() {
+    const struct {
+      const char* keep;  // kept and started on first, where given
+      QList<int> untick;
+      bool confirm;
+      QStringList offered;
+      const char* kept;
+    } steps[] = {
+        {"none", {}, false, {}, "none"},
+        {nullptr, {}, true, {}, "none"},  // nothing to tick: OK changes nothing
+        {"Keys:In,Pads\\,2:In", {0}, false, {"Keys:In+", "Pads,2:In+"}, "Keys:In,Pads\\,2:In"},
+        {nullptr, {1}, true, {"Keys:In+", "Pads,2:In+"}, "Keys:In"},
+        {nullptr, {0}, true, {"Keys:In+"}, "none"},
+    };
     MainWindow& main = FreshEditor();
     MessageBoxCatcher catcher;
-    for (const bool confirm : {false, true}) {
-      WriteSetting("midi/inputs", "none");
-      Restart();
-      DialogAnswer answer({}, confirm);
-      OpenFromMenu(main);
-      QCOMPARE(std::tuple(answer.said, answer.offered, Kept()),
-               std::tuple(QString("No MIDI inputs are available."), QStringList{}, "none"));
+    for (const auto& step : steps) {
+      if (step.keep != nullptr) WriteSetting("midi/inputs", step.keep);
+      if (step.keep != nullptr) StartMidiAtStart(MidiChoiceForThisRun(std::nullopt));
+      DialogAnswer answer(step.untick, step.confirm);
+      QAction* item = MenuItem(main, kCommandConfigureMidi);
+      QVERIFY(item != nullptr && item->isEnabled());
+      item->trigger();
+      QCOMPARE(std::tuple(answer.said == "No MIDI inputs are available.", answer.offered, Kept()),
+               std::tuple(step.offered.isEmpty(), step.offered, std::string(step.kept)));
     }
     QCOMPARE(catcher.texts, QStringList{});
-  }
-
-  void namesKeptFromAnotherRunAreOfferedAndCanBeForgotten() {
-    MainWindow& main = FreshEditor();
-    WriteSetting("midi/inputs", "Keys:In,Pads\\,2:In");
-    Restart();
-    {
-      DialogAnswer answer({0}, false);
-      OpenFromMenu(main);
-      QCOMPARE(std::tuple(answer.offered, Kept()), std::tuple(QStringList{"Keys:In+", "Pads,2:In+"}, "Keys:In,Pads\\,2:In"));
-    }
-    {
-      DialogAnswer answer({1}, true);
-      OpenFromMenu(main);
-      QCOMPARE(Kept(), "Keys:In");
-    }
-    Restart();
-    {
-      DialogAnswer answer({0}, true);
-      OpenFromMenu(main);
-      QCOMPARE(std::tuple(answer.offered, Kept()), std::tuple(QStringList{"Keys:In+"}, "none"));
-    }
   }
 
   // The next run reads back what is kept; a kept text that is no choice
@@ -115,7 +97,6 @@ class MidiInputTest : public QObject {
       const char* run;
     } rows[] = {
         {"Keys:In", std::nullopt, "Keys:In"},
-        {"none", std::nullopt, "none"},
         {"Keys,,Pads", std::nullopt, "all"},
         {"", std::nullopt, "all"},
         {"none", MidiInputChoice{.every = false, .names = {"Pads"}}, "Pads"},

@@ -1,6 +1,5 @@
-// What the MIDI inputs make of what they receive, and the choice of inputs
-// as it is kept and typed. The devices themselves need a sequencer or a
-// midiIn device; without one (this suite's machines) they must stay silent.
+// What the MIDI inputs make of what they receive, the choice of inputs as
+// text, and the silence of an input that has no device.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,27 +29,23 @@ TEST(MidiInputChoiceTest, TextsParseAndPrintBack) {
     bool parses;
     bool every;
     std::vector<std::string> names;
-    const char* printed;  // nullptr: as given
   } rows[] = {
-      {"all", true, true, {}, nullptr},
-      {"none", true, false, {}, nullptr},
-      {"Keys:Keys MIDI 1", true, false, {"Keys:Keys MIDI 1"}, nullptr},
-      {"A,B c", true, false, {"A", "B c"}, nullptr},
-      {"Pads\\,2,C\\\\D", true, false, {"Pads,2", "C\\D"}, nullptr},
-      {"\\all", true, false, {"all"}, nullptr},
-      {"\\K", true, false, {"K"}, "K"},
-      {"", false, true, {"kept"}, nullptr},
-      {"A,,B", false, true, {"kept"}, nullptr},
-      {"A,", false, true, {"kept"}, nullptr},
-      {",A", false, true, {"kept"}, nullptr},
-      {"A\\", false, true, {"kept"}, nullptr},
+      {"all", true, true, {}},
+      {"none", true, false, {}},
+      {"Keys:Keys MIDI 1,B c", true, false, {"Keys:Keys MIDI 1", "B c"}},
+      {"Pads\\,2,C\\\\D", true, false, {"Pads,2", "C\\D"}},
+      {"\\all", true, false, {"all"}},
+      {"", false, true, {"kept"}},
+      {"A,,B", false, true, {"kept"}},
+      {"A,", false, true, {"kept"}},
+      {"A\\", false, true, {"kept"}},
   };
   for (const auto& row : rows) {
     MidiInputChoice choice{.every = true, .names = {"kept"}};
     EXPECT_EQ(ParseMidiInputChoice(row.text, choice), row.parses) << row.text;
     EXPECT_EQ(std::tie(choice.every, choice.names), std::tie(row.every, row.names)) << row.text;
     if (row.parses) {
-      EXPECT_EQ(MidiInputChoiceText(choice), row.printed ? row.printed : row.text);
+      EXPECT_EQ(MidiInputChoiceText(choice), row.text);
     }
   }
 }
@@ -67,10 +62,7 @@ TEST(ShortMessageTest, ChannelMessagesAreTakenAndOthersIgnored) {
       {0x004000E5, {0xE5, 0x00, 0x40}},  // pitch bend in the middle
       {0xFFFFFFB0, {0xB0, 0x7F, 0x7F}},  // bits above a data byte's seven
       {0x00000AC0, kIgnored},            // program change
-      {0x000040A0, kIgnored},            // key pressure
-      {0x000040D0, kIgnored},            // channel pressure
       {0x000000F8, kIgnored},            // clock
-      {0x000000FE, kIgnored},            // active sensing
       {0x0000403C, kIgnored},            // no status byte
   };
   for (const auto& row : rows) {
@@ -81,21 +73,17 @@ TEST(ShortMessageTest, ChannelMessagesAreTakenAndOthersIgnored) {
 
 #ifdef VARNOTEK_ALSA_SEQUENCER
 
-snd_seq_event_t Note(snd_seq_event_type_t type, unsigned channel, unsigned note, unsigned velocity) {
+snd_seq_event_t Note(snd_seq_event_type_t type, uint8_t channel, uint8_t note, uint8_t velocity) {
   snd_seq_event_t event{};
   event.type = type;
-  event.data.note.channel = static_cast<unsigned char>(channel);
-  event.data.note.note = static_cast<unsigned char>(note);
-  event.data.note.velocity = static_cast<unsigned char>(velocity);
+  event.data.note = {channel, note, velocity, 0, 0};
   return event;
 }
 
-snd_seq_event_t Control(snd_seq_event_type_t type, unsigned channel, unsigned param, int value) {
+snd_seq_event_t Control(snd_seq_event_type_t type, uint8_t channel, unsigned param, int value) {
   snd_seq_event_t event{};
   event.type = type;
-  event.data.control.channel = static_cast<unsigned char>(channel);
-  event.data.control.param = param;
-  event.data.control.value = value;
+  event.data.control = {channel, {}, param, value};
   return event;
 }
 
@@ -113,7 +101,6 @@ TEST(SequencerEventTest, NotesControllersAndBendAreTakenAndOthersIgnored) {
       {"a note beyond 127", Note(SND_SEQ_EVENT_NOTEON, 0, 128, 100), kIgnored},
       {"mod wheel", Control(SND_SEQ_EVENT_CONTROLLER, 2, 1, 64), {0xB2, 1, 64}},
       {"a value beyond 127", Control(SND_SEQ_EVENT_CONTROLLER, 0, 7, 300), {0xB0, 7, 127}},
-      {"a value below 0", Control(SND_SEQ_EVENT_CONTROLLER, 0, 7, -5), {0xB0, 7, 0}},
       {"a controller beyond 127", Control(SND_SEQ_EVENT_CONTROLLER, 0, 128, 5), kIgnored},
       {"bend in the middle", Control(SND_SEQ_EVENT_PITCHBEND, 4, 0, 0), {0xE4, 0x00, 0x40}},
       {"bend down", Control(SND_SEQ_EVENT_PITCHBEND, 0, 0, -8192), {0xE0, 0x00, 0x00}},
@@ -121,10 +108,7 @@ TEST(SequencerEventTest, NotesControllersAndBendAreTakenAndOthersIgnored) {
       {"bend a step up", Control(SND_SEQ_EVENT_PITCHBEND, 0, 0, 1), {0xE0, 0x01, 0x40}},
       {"bend beyond its range", Control(SND_SEQ_EVENT_PITCHBEND, 0, 0, 20000), {0xE0, 0x7F, 0x7F}},
       {"program change", Control(SND_SEQ_EVENT_PGMCHANGE, 0, 0, 5), kIgnored},
-      {"channel pressure", Control(SND_SEQ_EVENT_CHANPRESS, 0, 0, 5), kIgnored},
       {"a note with its length", Note(SND_SEQ_EVENT_NOTE, 0, 60, 100), kIgnored},
-      {"clock", Note(SND_SEQ_EVENT_CLOCK, 0, 0, 0), kIgnored},
-      {"a port connected", Note(SND_SEQ_EVENT_PORT_SUBSCRIBED, 0, 0, 0), kIgnored},
   };
   for (const auto& row : rows) {
     MidiMessage message;

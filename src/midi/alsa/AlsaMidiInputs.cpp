@@ -89,6 +89,9 @@ void ReadEvents(snd_seq_t* sequencer, int stop) {
       return;
     }
     if (waits[0].revents != 0) return;
+    // A sequencer gone bad would wake the loop for ever: the input ends.
+    for (size_t i = 1; i < waits.size(); ++i)
+      if ((waits[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
     snd_seq_event_t* event = nullptr;
     for (int left; (left = snd_seq_event_input(sequencer, &event)) >= 0 || left == -ENOSPC;) {
       // -ENOSPC: the kernel's queue overflowed and dropped events; the
@@ -125,9 +128,9 @@ void StartMidiInputs(const MidiInputChoice& choice) {
   StopMidiInputs();
   snd_seq_t* sequencer = OpenSequencer();
   if (sequencer == nullptr) return;
-  const int port = snd_seq_create_simple_port(sequencer, kPortName,
-                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  const int port =
+      snd_seq_create_simple_port(sequencer, kPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
   if (snd_seq_set_client_name(sequencer, kClientName) < 0 || port < 0 || pipe(listening.stop) != 0) {
     snd_seq_close(sequencer);
     return;
@@ -142,8 +145,7 @@ void StartMidiInputs(const MidiInputChoice& choice) {
 void StopMidiInputs() {
   if (listening.sequencer == nullptr) return;
   const char wake = 0;
-  while (write(listening.stop[1], &wake, 1) < 0 && errno == EINTR) {
-  }
+  while (write(listening.stop[1], &wake, 1) < 0 && errno == EINTR) {}
   listening.reader.join();
   close(listening.stop[0]);
   close(listening.stop[1]);

@@ -37,7 +37,9 @@ std::vector<HMIDIIN> opened;
 
 std::vector<std::string> MidiInputNames() {
   std::vector<std::string> names;
-  for (UINT device = 0; device < midiInGetNumDevs(); ++device) names.push_back(DeviceName(device));
+  // A device that gives no name cannot be chosen by one ("all" opens it).
+  for (UINT device = 0; device < midiInGetNumDevs(); ++device)
+    if (std::string name = DeviceName(device); !name.empty()) names.push_back(name);
   return names;
 }
 
@@ -46,12 +48,10 @@ void StartMidiInputs(const MidiInputChoice& choice) {
   (void)stopsAtExit;
   StopMidiInputs();
   for (UINT device = 0; device < midiInGetNumDevs(); ++device) {
-    if (!choice.every &&
-        std::find(choice.names.begin(), choice.names.end(), DeviceName(device)) == choice.names.end())
+    if (!choice.every && std::find(choice.names.begin(), choice.names.end(), DeviceName(device)) == choice.names.end())
       continue;
     HMIDIIN input = nullptr;
-    if (midiInOpen(&input, device, reinterpret_cast<DWORD_PTR>(ReceiveMidi), 0, CALLBACK_FUNCTION) !=
-        MMSYSERR_NOERROR)
+    if (midiInOpen(&input, device, reinterpret_cast<DWORD_PTR>(ReceiveMidi), 0, CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
       continue;
     if (midiInStart(input) != MMSYSERR_NOERROR) {
       midiInClose(input);
@@ -62,7 +62,7 @@ void StartMidiInputs(const MidiInputChoice& choice) {
 }
 
 void StopMidiInputs() {
-  // midiInReset returns once the callback will not be called again.
+  // Once midiInClose returns, winmm calls the callback no more.
   for (HMIDIIN input : opened) {
     midiInStop(input);
     midiInReset(input);

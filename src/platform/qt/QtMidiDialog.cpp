@@ -15,8 +15,8 @@ bool RunQtMidiDialog(WindowHandle owner, MidiDialogState& state) {
   QDialog dialog(owner != nullptr ? AsSurface(owner)->window() : nullptr);
   dialog.setWindowTitle("Configure Midi");
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(state.inputs.empty() ? "No MIDI inputs are available." : "Listen to these MIDI inputs:",
-                               &dialog));
+  layout->addWidget(
+      new QLabel(state.inputs.empty() ? "No MIDI inputs are available." : "Listen to these MIDI inputs:", &dialog));
   QList<QCheckBox*> boxes;
   for (const MidiDialogState::Input& input : state.inputs) {
     // No mnemonic: a port name may hold an ampersand.
