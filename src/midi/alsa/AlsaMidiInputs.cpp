@@ -6,6 +6,7 @@
 // Without a sequencer (no /dev/snd/seq, or a configuration that names none)
 // there are no inputs and nothing is said: ALSA's own reports are dropped.
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -40,6 +41,8 @@ snd_seq_t* OpenSequencer() {
 struct ReadablePort {
   snd_seq_addr_t address;
   std::string name;  // "client:port", as aconnect -l lists them
+  // A card's or a USB device's port. Midi Through and the ports of programs
+  // are software: connecting them unasked would play whatever they send.
   bool hardware;
 };
 
@@ -131,7 +134,7 @@ void StartMidiInputs(const MidiInputChoice& choice) {
   const int port =
       snd_seq_create_simple_port(sequencer, kPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  if (snd_seq_set_client_name(sequencer, kClientName) < 0 || port < 0 || pipe(listening.stop) != 0) {
+  if (snd_seq_set_client_name(sequencer, kClientName) < 0 || port < 0 || pipe2(listening.stop, O_CLOEXEC) != 0) {
     snd_seq_close(sequencer);
     return;
   }
