@@ -19,16 +19,18 @@ bool AsksForHelp(int argc, char** argv) {
 
 namespace {
 
-enum AudioOption : int { kOperand = 1, kAudio = 256, kDevice, kBufferFrames };
+enum AudioOption : int { kOperand = 1, kAudio = 256, kDevice, kBufferFrames, kMidiInputs };
 constexpr option kAudioOptions[] = {
     {"audio", required_argument, nullptr, kAudio},
     {"device", required_argument, nullptr, kDevice},
     {"buffer-frames", required_argument, nullptr, kBufferFrames},
+    {"midi-inputs", required_argument, nullptr, kMidiInputs},
     {nullptr, 0, nullptr, 0},
 };
 
-// One audio option with its value; what was wrong, or "".
-std::string TakeAudioOption(int code, const char* value, AudioChoice& audio) {
+// One audio or MIDI option with its value; what was wrong, or "".
+std::string TakeAudioOption(int code, const char* value, EditorArguments& arguments) {
+  AudioChoice& audio = arguments.audio;
   switch (code) {
     case kAudio:
       if (!ParseAudioBackend(value, audio.backend) || audio.backend == AudioBackend::Automatic)
@@ -37,6 +39,10 @@ std::string TakeAudioOption(int code, const char* value, AudioChoice& audio) {
     case kDevice: audio.device = value; return "";
     case kBufferFrames:
       return ParseBufferFrames(value, audio.bufferFrames) ? "" : "--buffer-frames needs a whole number from 32 to 4096";
+    case kMidiInputs:
+      if (!ParseMidiInputChoice(value, arguments.midiInputs.emplace()))
+        return "--midi-inputs needs all, none or input names separated by commas";
+      return "";
     default: return "";
   }
 }
@@ -63,7 +69,7 @@ EditorArguments ParseEditorArguments(int argc, char** argv) {
     }
     if (code == '?') return Refuse("unknown option " + std::string(argv[at]));
     if (code == ':') return Refuse(std::string(argv[at]) + " needs a value");
-    if (std::string error = TakeAudioOption(code, optarg, arguments.audio); !error.empty()) return Refuse(error);
+    if (std::string error = TakeAudioOption(code, optarg, arguments); !error.empty()) return Refuse(error);
   }
   files.insert(files.end(), argv + optind, argv + argc);
   if (files.empty()) return arguments;

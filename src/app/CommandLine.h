@@ -1,13 +1,15 @@
-// The editor's command line: `varnotek [audio options] [PATCH.pch]`.
+// The editor's command line: `varnotek [audio and MIDI options] [PATCH.pch]`.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/MainWindow.h"
 #include "audio/AudioChoice.h"
+#include "midi/MidiInputs.h"
 
 inline constexpr char kEditorUsage[] =
-    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [PATCH.pch]";
+    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [--midi-inputs L] [PATCH.pch]";
 inline constexpr char kEditorHelp[] =
     "Edits and plays a Varnotek patch: modules on a grid, wired together and\n"
     "heard as they are edited. Starts on the patch file given, or on a new\n"
@@ -17,13 +19,17 @@ inline constexpr char kEditorHelp[] =
     "output. For this run only:\n"
     "  --audio B           play through jack, alsa or none\n"
     "  --device NAME       the ALSA output, or the JACK server, of that name\n"
-    "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)";
+    "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)\n"
+    "  --midi-inputs L     listen to all MIDI inputs, none, or those named,\n"
+    "                      NAME[,NAME...] (a comma within a name written \\,)";
 
 struct EditorArguments {
   bool ok = true;
   std::string patchPath;  // absolute; empty: start with a new patch
   std::string error;      // why the arguments were refused
   AudioChoice audio;      // what the audio options ask for
+  // What --midi-inputs asks for; without it, the kept choice.
+  std::optional<MidiInputChoice> midiInputs;
 };
 
 // Whether any argument is -h or --help. It is asked before the window system

@@ -6,6 +6,7 @@
 #include "app/AudioOutputCommand.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "app/MidiInputCommand.h"
 #include "app/SavePrompt.h"
 #include "file/PatchFile.h"
 #include "patch/CommandIds.h"
@@ -105,6 +106,7 @@ int32_t About(MainWindow& main, uint32_t) {
   return 1;
 }
 int32_t AudioOutput(MainWindow& main, uint32_t) { return AudioOutputCommand(main); }
+int32_t ConfigureMidi(MainWindow& main, uint32_t) { return ConfigureMidiCommand(main); }
 int32_t Undo(MainWindow& main, uint32_t) { return main.UndoOrRedo(true); }
 int32_t Redo(MainWindow& main, uint32_t) { return main.UndoOrRedo(false); }
 template <int32_t (PatchArea::*command)(WindowHandle owner)>
@@ -140,6 +142,7 @@ constexpr Row kCommands[] = {
     {kCommandContents, kCommandContents, Help, 0, 0},
     {kCommandAbout, kCommandAbout, About, 0, kFocusBack},
     {kCommandAudioOutput, kCommandAudioOutput, AudioOutput, 0, kFocusBack},
+    {kCommandConfigureMidi, kCommandConfigureMidi, ConfigureMidi, 0, kFocusBack},
     {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},
     {kCommandRedo, kCommandRedo, Redo, kRepaintClear | kRefresh, kFocusBack},
     {kEditShowId, kEditShowId, EditShow, 0, kFocusBack},

@@ -1,10 +1,11 @@
-// The entry point of the editor: help, window system, sound device, start-up, the
-// patch given on the command line, and the message loop until the main
-// window is gone.
+// The entry point of the editor: help, window system, sound device, start-up,
+// MIDI inputs, the patch given on the command line, and the message loop
+// until the main window is gone.
 #include <cstdio>
 
 #include "app/AudioOutputCommand.h"
 #include "app/CommandLine.h"
+#include "app/MidiInputCommand.h"
 #include "app/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
   }
   ChooseAudioAtStart(ChoiceForThisRun(arguments.audio));
   MainWindow* main = StartEditor();
+  StartMidiAtStart(MidiChoiceForThisRun(arguments.midiInputs));
   if (!arguments.patchPath.empty()) OpenPatchAtStart(*main, arguments.patchPath);
   const int32_t code = RunMessageLoop();
+  StopMidiInputs();
   delete main;
   return code;
 }

@@ -49,7 +49,7 @@ constexpr MenuRow kRowsAfterModules[] = {
     Item("SID - 6581-Emulator", kCommandSidEmulator, kGreyed),
     Popup("&Options"),
     Item("&Audio Output...", kCommandAudioOutput, kEnabled),
-    Item("Configure Midi", kCommandConfigureMidi, kGreyed),
+    Item("Configure Midi", kCommandConfigureMidi, kEnabled),
     Popup("&Windows"),
     Item("Patch Area", kCommandPatchAreaWindow, kGreyed),
     Item("Output Monitor", kCommandOutputMonitor, kGreyed),

@@ -100,6 +100,8 @@ int32_t MainWindow::HandleMessage(WindowHandle target, uint32_t message, uintptr
       // Where the window system has no audio dialog (Windows plays waveOut's
       // default device) there is nothing to choose.
       if (audioDialogHandler == nullptr) EnableMenuCommand(window, kCommandAudioOutput, false);
+      // Nor a MIDI dialog: every midiIn device is opened.
+      if (midiDialogHandler == nullptr) EnableMenuCommand(window, kCommandConfigureMidi, false);
       StartChosenAudio(window);
       return 0;
     case kUmAudioLost: ShowMessage(window, kAudioLostMessage, MessageIcon::Warning); return 0;

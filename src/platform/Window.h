@@ -100,6 +100,21 @@ struct AudioDialogState {
 using AudioDialogFunction = bool (*)(WindowHandle owner, AudioDialogState& state);
 inline AudioDialogFunction audioDialogHandler = nullptr;
 
+// The MIDI input dialog: a check box per input, checked where it is
+// listened to.
+struct MidiDialogState {
+  struct Input {
+    std::string name;
+    bool checked;
+  };
+  std::vector<Input> inputs;
+};
+
+// Modal. True when the user confirmed, the boxes as the user left them. Null
+// where the window system has no such dialog.
+using MidiDialogFunction = bool (*)(WindowHandle owner, MidiDialogState& state);
+inline MidiDialogFunction midiDialogHandler = nullptr;
+
 // ---- Settings kept between runs ----
 
 // "" for a key never written. Where the system keeps no settings, nothing

@@ -120,6 +120,8 @@ class FileCommandsTest : public QObject {
     const std::string chosen =
         std::string(AudioBackendName(audio.backend)) + "/" + audio.device + "/" + std::to_string(audio.bufferFrames);
     if (parsed.ok) QCOMPARE(chosen, row.Has("audio") ? row.Text("audio") : "auto//0");
+    const std::string midi = parsed.midiInputs ? MidiInputChoiceText(*parsed.midiInputs) : "kept";
+    if (parsed.ok) QCOMPARE(midi, row.Has("midi") ? row.Text("midi") : "kept");
   }
 
   // The real dialog, answered from a timer: a name whose bytes are no UTF-8

@@ -65,6 +65,7 @@ void BuildMenuBar(TopLevelFrame* frame, const MenuResource& menu);
 // File dialogs: the adapter's dialog behind ShowFileDialog.
 bool RunQtFileDialog(FileDialogKind kind, FileDialogState& state);
 bool RunQtAudioDialog(WindowHandle owner, AudioDialogState& state);
+bool RunQtMidiDialog(WindowHandle owner, MidiDialogState& state);
 
 // Icon resources by number; a null pixmap for an unknown one.
 const QPixmap& IconPixmap(int32_t icon);

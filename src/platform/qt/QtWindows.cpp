@@ -145,6 +145,7 @@ void InitWindowSystem(int& argc, char** argv) {
   destroyWindowHandler = DestroyQtWindow;
   fileDialogHandler = RunQtFileDialog;
   audioDialogHandler = RunQtAudioDialog;
+  midiDialogHandler = RunQtMidiDialog;
 }
 
 int32_t RunMessageLoop() { return QApplication::exec(); }
