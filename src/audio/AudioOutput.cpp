@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/MonitorRing.h"
 #include "audio/PlaybackPlatform.h"
 #include "dsp/MessageSink.h"
 #include "dsp/RenderBuffer.h"
@@ -95,6 +96,7 @@ void StartAudio(void* /*window*/) {
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
     if (memoryBlocks[i] == nullptr) continue;
     RenderFrames(memoryBlocks[i], bufferFrames);
+    FeedOutputMonitor(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   playback_platform::OpenPrimingGate();
@@ -119,6 +121,7 @@ void RefillBuffer() {
   nextBuffer.store(i + 1, std::memory_order_relaxed);
   if (memoryBlocks[i] != nullptr) {
     RenderFrames(memoryBlocks[i], bufferFrames);
+    FeedOutputMonitor(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   if (nextBuffer.load(std::memory_order_relaxed) >= kMemoryBlockCount) nextBuffer.store(0, std::memory_order_relaxed);
