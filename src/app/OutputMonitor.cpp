@@ -37,7 +37,7 @@ constexpr Rect kScopePanes[kChannels] = {{kMargin, 24, kMargin + kPaneWidth, 24 
                                          {kMargin, 168, kMargin + kPaneWidth, 168 + kScopeHeight}};
 constexpr Rect kSpectrumPane = {kMargin, 312, kMargin + kPaneWidth, 452};
 constexpr int32_t kMeterLeft = 536;
-constexpr int32_t kMeterColumn = 76;  // one per channel
+constexpr int32_t kMeterColumn = 84;  // one per channel: a bar, and "rms -25.7" below it in either fixed font
 constexpr int32_t kMeterBarWidth = 24;
 constexpr int32_t kClipTop = 24, kClipBottom = 40;
 constexpr int32_t kBarTop = 48, kBarBottom = 248;
@@ -74,7 +74,8 @@ void Text(DeviceContext& dc, int32_t x, int32_t y, const char* text) {
 
 std::string LevelText(const char* name, double db) {
   char text[24];
-  if (std::isinf(db)) std::snprintf(text, sizeof text, "%s -inf", name);
+  // As wide as a number, so that no digit of one is left beside it.
+  if (std::isinf(db)) std::snprintf(text, sizeof text, "%s %5s", name, "-inf");
   else std::snprintf(text, sizeof text, "%s %5.1f", name, db);
   return text;
 }

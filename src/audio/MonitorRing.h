@@ -27,6 +27,8 @@
 template <int32_t Frames>
 class MonitorRingOf {
   static_assert(Frames >= 8 && (Frames & (Frames - 1)) == 0);
+  // A lock behind an atomic would break the playback thread's rules.
+  static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);
 
  public:
   static constexpr int32_t kFrames = Frames;

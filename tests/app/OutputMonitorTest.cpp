@@ -157,7 +157,7 @@ class OutputMonitorTest : public QObject {
     QVERIFY2(leftRows > 110, QByteArray::number(leftRows));  // full scale spans the pane
     QCOMPARE(rightRows, 1);                                  // flat on the middle line
     QCOMPARE(image.pixel(540, 30), qRgb(230, 0, 0));         // left clip mark lit
-    QCOMPARE(image.pixel(616, 30), qRgb(60, 60, 60));        // right one out
+    QCOMPARE(image.pixel(624, 30), qRgb(60, 60, 60));        // right one out
     // The spectrum's loudest columns, 441 Hz at -6 dB (the mix of both
     // channels), reach the top rows; 20 Hz .. 20 kHz over 512 pixels.
     QVERIFY(CountColour(image, {8 + 224, 312, 12, 12}, qRgb(240, 150, 0)) > 0);
