@@ -32,22 +32,18 @@ int32_t Wrong(const std::vector<int16_t>& out, uint64_t first, int32_t count) {
 
 struct ReadRow {
   const char* name;
-  int32_t written;  // in one Write, past the writer's piece size for some rows
-  int32_t asked;
-  uint64_t notBefore;
-  uint64_t first;
+  int32_t written, asked;  // written in one Write, longer than the writer's pieces for some rows
+  uint64_t notBefore, first;
   int32_t copied;
 };
-
+constexpr int32_t kMost = MonitorRing::kMostRead;
 const ReadRow kReads[] = {
     {"latest of many", 10000, 100, 0, 9900, 100},
     {"fewer written than asked", 30, 100, 0, 0, 30},
     {"none before notBefore", 10000, 100, 9950, 9950, 50},
     {"notBefore past the end", 10000, 100, 20000, 10000, 0},
-    {"the most at once, after a long write", 50000, MonitorRing::kMostRead, 0, 50000 - MonitorRing::kMostRead,
-     MonitorRing::kMostRead},
-    {"more than the most is cut", 50000, 3 * MonitorRing::kFrames, 0, 50000 - MonitorRing::kMostRead,
-     MonitorRing::kMostRead},
+    {"the most at once, after a long write", 50000, kMost, 0, 50000 - kMost, kMost},
+    {"more than the most is cut", 50000, 3 * MonitorRing::kFrames, 0, 50000 - kMost, kMost},
 };
 
 TEST(MonitorRingTest, ReadsTheLatestFramesInOrder) {
