@@ -113,6 +113,10 @@ expect $((monitor_left - left + 100)) $((monitor_top - top + 30)) 000000 "the mo
 read -r monitor_x monitor_y monitor_width _ < <(probe outer 'Output Monitor')
 xdotool mousemove --sync $((monitor_x + monitor_width - 14)) $((monitor_y + 12)) click 1
 wait_for 'Output Monitor' 0
+# The click made the monitor active; the main window's caption takes the keys back.
+read -r main_x main_y _ < <(probe outer "$title")
+xdotool mousemove --sync $((main_x + 300)) $((main_y + 12)) click 1
+sleep 0.2
 
 # E&xit program on the changed patch asks first: Escape (Cancel) keeps the
 # program, the question again and N(o) end it.
