@@ -7,6 +7,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/MidiInputCommand.h"
+#include "app/OutputMonitor.h"
 #include "app/SavePrompt.h"
 #include "file/PatchFile.h"
 #include "patch/CommandIds.h"
@@ -101,6 +102,10 @@ int32_t Help(MainWindow& main, uint32_t) {
   OpenHelpWindow(main.window);
   return 1;
 }
+int32_t Monitor(MainWindow& main, uint32_t) {
+  OpenOutputMonitor(main.window);
+  return 1;
+}
 int32_t About(MainWindow& main, uint32_t) {
   ShowAboutBox(main.window);
   return 1;
@@ -141,6 +146,7 @@ constexpr Row kCommands[] = {
     {kCommandPaste, kCommandPaste, Paste, kRepaintClear | kRefresh, kFocusBack},
     {kCommandContents, kCommandContents, Help, 0, 0},
     {kCommandAbout, kCommandAbout, About, 0, kFocusBack},
+    {kCommandOutputMonitor, kCommandOutputMonitor, Monitor, 0, 0},
     {kCommandAudioOutput, kCommandAudioOutput, AudioOutput, 0, kFocusBack},
     {kCommandConfigureMidi, kCommandConfigureMidi, ConfigureMidi, 0, kFocusBack},
     {kCommandUndo, kCommandUndo, Undo, kRepaintClear | kRefresh, kFocusBack},

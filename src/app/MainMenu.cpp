@@ -52,7 +52,7 @@ constexpr MenuRow kRowsAfterModules[] = {
     Item("Configure Midi", kCommandConfigureMidi, kEnabled),
     Popup("&Windows"),
     Item("Patch Area", kCommandPatchAreaWindow, kGreyed),
-    Item("Output Monitor", kCommandOutputMonitor, kGreyed),
+    Item("Output &Monitor", kCommandOutputMonitor, kEnabled),
     Popup("&Help", true),
     Item("Contents\tF1", kCommandContents, kEnabled),
     kSeparator,

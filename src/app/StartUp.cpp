@@ -3,6 +3,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainMenu.h"
 #include "app/MessageBoxes.h"
+#include "app/OutputMonitor.h"
 #include "dsp/DspMemory.h"
 
 namespace {
@@ -20,6 +21,7 @@ const WindowClass kWindowClasses[] = {
     {kTitlePrefix, ObjectWindowProc, kObjectPointerBytes, &kMainMenu, kProgramIconLarge, kProgramIconSmall},
     {kPlayBackWindowClass, PlaybackWindowProc, 0, nullptr, kProgramIconLarge, kProgramIconSmall},
     {kHelpWindowClass, ObjectWindowProc, kObjectPointerBytes, nullptr, kProgramIconLarge, kProgramIconSmall},
+    {kOutputMonitorClass, ObjectWindowProc, kObjectPointerBytes, nullptr, kProgramIconLarge, kProgramIconSmall},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/MonitorRing.h"
 #include "audio/PlaybackPlatform.h"
 #include "dsp/MessageSink.h"
 #include "dsp/RenderBuffer.h"
@@ -96,6 +97,7 @@ void StartAudio(void* /*window*/) {
   for (int32_t i = 0; i < kMemoryBlockCount; ++i) {
     if (memoryBlocks[i] == nullptr) continue;
     RenderFramesWithLiveMidi(memoryBlocks[i], bufferFrames);
+    FeedOutputMonitor(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   playback_platform::OpenPrimingGate();
@@ -120,6 +122,7 @@ void RefillBuffer() {
   nextBuffer.store(i + 1, std::memory_order_relaxed);
   if (memoryBlocks[i] != nullptr) {
     RenderFramesWithLiveMidi(memoryBlocks[i], bufferFrames);
+    FeedOutputMonitor(memoryBlocks[i], bufferFrames);
     QueueBuffer(i);
   }
   if (nextBuffer.load(std::memory_order_relaxed) >= kMemoryBlockCount) nextBuffer.store(0, std::memory_order_relaxed);

@@ -130,6 +130,7 @@ inline constexpr uint32_t kWmClose = 0x0010;
 inline constexpr uint32_t kWmKeyDown = 0x0100;      // wParam: virtual-key code; lParam bit 30: key was down
 inline constexpr uint32_t kWmChar = 0x0102;         // wParam: the character
 inline constexpr uint32_t kWmCommand = 0x0111;      // wParam: id in the low word, notice in the high word
+inline constexpr uint32_t kWmTimer = 0x0113;        // wParam: the timer's id
 inline constexpr uint32_t kWmHScroll = 0x0114;      // wParam: SB_ request low, thumb position high; lParam: bar
 inline constexpr uint32_t kWmLButtonDown = 0x0201;  // lParam: client x in the low word, y in the high word
 inline constexpr uint32_t kWmRButtonUp = 0x0205;
@@ -259,6 +260,11 @@ void InvalidateWindow(WindowHandle window, bool erase);
 void FocusWindow(WindowHandle window);
 // No effect for an id that has no menu item.
 void EnableMenuCommand(WindowHandle window, int32_t id, bool enabled);
+
+// From now on the window gets kWmTimer with `id` about every `milliseconds`,
+// until KillWindowTimer or its destruction. Setting an id again restarts it.
+void SetWindowTimer(WindowHandle window, uint32_t id, uint32_t milliseconds);
+void KillWindowTimer(WindowHandle window, uint32_t id);
 
 // Modal; caption nullptr = the platform's default caption. Returns the
 // answer: kIdOk, or for kMbYesNoCancel kIdYes, kIdNo or kIdCancel.

@@ -4,7 +4,7 @@
 # window is 800 x 600 with its grid, dots and cursor square; the road of one
 # edit (an OSC wired into an OUT) is built with real clicks and keys and
 # checked in the pixels; a drum window opens in front of the main window and
-# closes; File > Exit asks whether to save the changed patch, and ends the
+# closes, and so does the Output Monitor; File > Exit asks whether to save the changed patch, and ends the
 # program once told not to. A probe on the same desktop reads
 # titles, texts and places.
 #
@@ -102,6 +102,21 @@ expect $((edit_left - left + 300)) $((edit_top - top + 80)) F5F5F5 "the drum win
 # Its close box, at the right end of the caption.
 xdotool mousemove --sync $((64 + 640 - 14)) $((64 + 12)) click 1
 wait_for "$edit" 0
+
+# Windows > Output Monitor by its keys: its scope panes drawn, no spectrum
+# in this build; it closes by its close box.
+keys alt+w m
+wait_for 'Output Monitor' 1
+read -r monitor_left monitor_top _ < <(probe client 'Output Monitor')
+look
+expect $((monitor_left - left + 100)) $((monitor_top - top + 30)) 000000 "the monitor's left scope pane"
+read -r monitor_x monitor_y monitor_width _ < <(probe outer 'Output Monitor')
+xdotool mousemove --sync $((monitor_x + monitor_width - 14)) $((monitor_y + 12)) click 1
+wait_for 'Output Monitor' 0
+# The click made the monitor active; the main window's caption takes the keys back.
+read -r main_x main_y _ < <(probe outer "$title")
+xdotool mousemove --sync $((main_x + 300)) $((main_y + 12)) click 1
+sleep 0.2
 
 # E&xit program on the changed patch asks first: Escape (Cancel) keeps the
 # program, the question again and N(o) end it.

@@ -4,7 +4,8 @@
 // included, bit 30 of lParam set as Win32 does) followed by WM_CHAR for the
 // key's text, as TranslateMessage would; left press to WM_LBUTTONDOWN and
 // right release to WM_RBUTTONUP with client coordinates; button and check
-// box clicks to WM_COMMAND; scroll bar actions to WM_HSCROLL.
+// box clicks to WM_COMMAND; scroll bar actions to WM_HSCROLL; window timers
+// (QObject::startTimer) to WM_TIMER with the shell's id.
 //
 // Differs from Qt's defaults so that the shell sees Win32's behaviour: a
 // scroll bar moves its thumb only when its owner sets the position, ignores
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimerEvent>
 
 #include "platform/qt/QtProbe.h"
 #include "platform/qt/QtWindowTypes.h"
@@ -119,4 +121,30 @@ void ConnectControl(QWidget* control, ClientSurface* parent, int32_t id) {
 QtWindowActivity& QtActivity() {
   static QtWindowActivity activity;
   return activity;
+}
+
+void ClientSurface::timerEvent(QTimerEvent* event) {
+  for (const auto& [id, qtId] : timers) {
+    if (qtId != event->timerId()) continue;
+    if (!destroyed) Send(kWmTimer, id, 0);
+    return;
+  }
+  QWidget::timerEvent(event);
+}
+
+void SetWindowTimer(WindowHandle window, uint32_t id, uint32_t milliseconds) {
+  ClientSurface* surface = AsSurface(window);
+  if (surface == nullptr) return;
+  KillWindowTimer(window, id);
+  const int qtId = surface->startTimer(static_cast<int>(milliseconds));
+  if (qtId != 0) surface->timers[id] = qtId;
+}
+
+void KillWindowTimer(WindowHandle window, uint32_t id) {
+  ClientSurface* surface = AsSurface(window);
+  if (surface == nullptr) return;
+  const auto found = surface->timers.find(id);
+  if (found == surface->timers.end()) return;
+  surface->killTimer(found->second);
+  surface->timers.erase(found);
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QWidget>
+#include <map>
 
 #include "platform/Window.h"
 
@@ -24,12 +25,14 @@ class ClientSurface final : public QWidget {
   WindowObject* object = nullptr;           // extra word 0
   QtDeviceContext* paintContext = nullptr;  // set while WM_PAINT is handled
   bool destroyed = false;
+  std::map<uint32_t, int> timers;  // the shell's timer ids to Qt's
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
   // Tab is a key like any other, not a move to the next control.
   bool focusNextPrevChild(bool next) override;
 

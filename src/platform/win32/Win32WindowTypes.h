@@ -20,6 +20,7 @@ bool RunWin32FileDialog(FileDialogKind kind, FileDialogState& state);
 
 static_assert(kWmDestroy == WM_DESTROY && kWmPaint == WM_PAINT && kWmClose == WM_CLOSE);
 static_assert(kWmKeyDown == WM_KEYDOWN && kWmChar == WM_CHAR && kWmCommand == WM_COMMAND);
+static_assert(kWmTimer == WM_TIMER);
 static_assert(kWmHScroll == WM_HSCROLL && kWmLButtonDown == WM_LBUTTONDOWN && kWmRButtonUp == WM_RBUTTONUP);
 static_assert(kBnClicked == BN_CLICKED && kSbThumbTrack == SB_THUMBTRACK && kSbEndScroll == SB_ENDSCROLL);
 static_assert(kVkReturn == VK_RETURN && kVkLeft == VK_LEFT && kVkDown == VK_DOWN && kVkDelete == VK_DELETE);

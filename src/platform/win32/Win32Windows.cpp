@@ -1,4 +1,4 @@
-// Win32 adapter: window classes, windows, controls and the message loop.
+// Win32 adapter: window classes, windows, controls, timers and the message loop.
 //
 // Every class is registered with one system window procedure that finds the
 // shell's procedure by the window's class atom and hands it the message
@@ -245,6 +245,14 @@ void FocusWindow(WindowHandle window) {
   SetFocus(AsHwnd(window));
   RaiseOwnedWindows(AsHwnd(window));
 }
+
+// The system's own timers: WM_TIMER reaches the window procedure through
+// the message loop, like any other message.
+void SetWindowTimer(WindowHandle window, uint32_t id, uint32_t milliseconds) {
+  SetTimer(AsHwnd(window), id, milliseconds, nullptr);
+}
+
+void KillWindowTimer(WindowHandle window, uint32_t id) { KillTimer(AsHwnd(window), id); }
 
 void EnableMenuCommand(WindowHandle window, int32_t id, bool enabled) {
   EnableMenuItem(GetMenu(AsHwnd(window)), static_cast<UINT>(id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));

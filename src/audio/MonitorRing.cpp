@@ -1,0 +1,4 @@
+#include "audio/MonitorRing.h"
+
+MonitorRing outputMonitorRing;
+std::atomic<bool> outputMonitorOpen{false};
