@@ -1,12 +1,12 @@
 // Records what the "varnotek" JACK client plays: waits for its two ports,
-// connects them to its own and writes the next FRAMES frames as 16-bit
-// stereo, each float times 32768. With --exact a sample that is not a
-// whole number of 1/32768 fails the run: at the engine's own rate the
+// connects them to its own and writes FRAMES frames as 16-bit stereo, each
+// float times 32768, from the first period that sounds. With --exact a
+// sample that is not a whole number of 1/32768 fails the run: at the
+// engine's own rate the
 // samples must come through untouched. On standard error it says when
 // (jack_get_time, microseconds) the first frame it kept went through the
 // graph. With --note N it plays the note N (velocity 100, channel 1) into
-// varnotek:midi_in at frame kNoteFrame of the first period it keeps, which
-// is the first whose left channel sounds.
+// varnotek:midi_in at frame kNoteFrame of the first period it keeps.
 //
 //   jack-capture [--exact] [--note N] FRAMES OUT.raw
 #include <jack/jack.h>
@@ -37,7 +37,9 @@ std::atomic<jack_time_t> firstFrameTime{0};
 std::atomic<bool> connected{false};
 int cyclesConnected = 0;
 
-// The player has its patch: a note sent before would find no MID to play it.
+// Recording starts when the player sounds: on a loaded machine it may take
+// a while to load its patch and fill its ring, and a note sent before it
+// has its patch would find no MID to play it.
 bool Sounding(jack_nframes_t frames) {
   const auto* left = static_cast<const float*>(jack_port_get_buffer(inputs[0], frames));
   return std::any_of(left, left + frames, [](float v) { return v != 0.0F; });
@@ -47,7 +49,7 @@ int Process(jack_nframes_t frames, void*) {
   // An output's events are written anew every cycle.
   if (midiOut != nullptr) jack_midi_clear_buffer(jack_port_get_buffer(midiOut, frames));
   if (!connected.load(std::memory_order_acquire) || ++cyclesConnected < 2) return 0;
-  if (midiOut != nullptr && framesDone.load(std::memory_order_relaxed) == 0 && !Sounding(frames)) return 0;
+  if (framesDone.load(std::memory_order_relaxed) == 0 && !Sounding(frames)) return 0;
   const size_t done = framesDone.load(std::memory_order_relaxed);
   if (midiOut != nullptr && done == 0) {
     const jack_midi_data_t noteOn[3] = {0x90, static_cast<jack_midi_data_t>(note), 100};
