@@ -22,12 +22,12 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 
-start_server() {  # RATE
+start_server() {  # RATE [PERIOD]
   stop_server
   # Synchronous (-S), with a long client timeout: on a busy machine the
   # server waits for a late client instead of playing what it had, so the
   # capture holds every cycle. The ring itself still runs in real time.
-  jackd --no-realtime -S -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$1" -p 128 >"$work/jackd.log" 2>&1 &
+  jackd --no-realtime -S -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$1" -p "${2:-128}" >"$work/jackd.log" 2>&1 &
   server=$!
   jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log" >&2; fail "the JACK server did not start"; }
 }
@@ -69,6 +69,9 @@ python3 "$here/jack-check.py" onset "$work/capture.raw" 18 128
 python3 "$here/jack-check.py" pitch "$work/capture.raw" 44100 440.1
 
 if [ -n "$editor" ]; then
+  # Long periods: the editor's playback thread shares the machine with
+  # whatever else runs, and a late refill would break the sine.
+  start_server 44100 1024
   XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$editor" --audio jack "$data/midi-note.pch" \
     >"$work/editor.log" 2>&1 &
   player=$!
