@@ -7,7 +7,8 @@
 #include "audio/AudioChoice.h"
 
 inline constexpr char kEditorUsage[] =
-    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [PATCH.pch]";
+    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [PATCH.pch]\n"
+    "       varnotek --help | --version";
 inline constexpr char kEditorHelp[] =
     "Edits and plays a Varnotek patch: modules on a grid, wired together and\n"
     "heard as they are edited. Starts on the patch file given, or on a new\n"
@@ -17,7 +18,9 @@ inline constexpr char kEditorHelp[] =
     "output. For this run only:\n"
     "  --audio B           play through jack, alsa or none\n"
     "  --device NAME       the ALSA output, or the JACK server, of that name\n"
-    "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)";
+    "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the program's version";
 
 struct EditorArguments {
   bool ok = true;
@@ -25,6 +28,9 @@ struct EditorArguments {
   std::string error;      // why the arguments were refused
   AudioChoice audio;      // what the audio options ask for
 };
+
+// Whether any argument is --version; asked, as help is, before the window system.
+bool AsksForVersion(int argc, char** argv);
 
 // Whether any argument is -h or --help. It is asked before the window system
 // starts, so that help is given without a display, whatever else was typed.
