@@ -17,6 +17,13 @@ bool AsksForHelp(int argc, char** argv) {
   return false;
 }
 
+bool AsksForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) return true;
+  }
+  return false;
+}
+
 namespace {
 
 enum AudioOption : int { kOperand = 1, kAudio = 256, kDevice, kBufferFrames, kMidiInputs };

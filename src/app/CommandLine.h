@@ -9,7 +9,8 @@
 #include "midi/MidiInputs.h"
 
 inline constexpr char kEditorUsage[] =
-    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [--midi-inputs L] [PATCH.pch]";
+    "Usage: varnotek [--audio jack|alsa|none] [--device NAME] [--buffer-frames N] [--midi-inputs L] [PATCH.pch]\n"
+    "       varnotek --help | --version";
 inline constexpr char kEditorHelp[] =
     "Edits and plays a Varnotek patch: modules on a grid, wired together and\n"
     "heard as they are edited. Starts on the patch file given, or on a new\n"
@@ -21,7 +22,9 @@ inline constexpr char kEditorHelp[] =
     "  --device NAME       the ALSA output, or the JACK server, of that name\n"
     "  --buffer-frames N   frames per buffer on ALSA, 32 to 4096 (default 256)\n"
     "  --midi-inputs L     listen to all MIDI inputs, none, or those named,\n"
-    "                      NAME[,NAME...] (a comma within a name written \\,)";
+    "                      NAME[,NAME...] (a comma within a name written \\,)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the program's version";
 
 struct EditorArguments {
   bool ok = true;
@@ -31,6 +34,9 @@ struct EditorArguments {
   // What --midi-inputs asks for; without it, the kept choice.
   std::optional<MidiInputChoice> midiInputs;
 };
+
+// Whether any argument is --version; asked, as help is, before the window system.
+bool AsksForVersion(int argc, char** argv);
 
 // Whether any argument is -h or --help. It is asked before the window system
 // starts, so that help is given without a display, whatever else was typed.

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n%s\n", kEditorUsage, kEditorHelp);
     return 0;
   }
+  if (AsksForVersion(argc, argv)) {
+    std::printf("varnotek %s\n", kProgramVersion);
+    return 0;
+  }
   InitWindowSystem(argc, argv);
   const EditorArguments arguments = ParseEditorArguments(argc, argv);
   if (!arguments.ok) {

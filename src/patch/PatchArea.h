@@ -22,7 +22,9 @@ inline constexpr int32_t kLastAnchorRow = 20;
 // The beginning of every main window title and the main window's class name.
 inline constexpr char kTitlePrefix[] = "Varnotek 1.01 - www.varnotek.org - ";
 inline constexpr char kNewPatchName[] = "new patch";
-inline constexpr char kProgramVersion[] = "1.01";
+// The program's version, set by CMake's project(VERSION); the title above is
+// fixed text, and so is the patch file format's VERSION line.
+inline constexpr char kProgramVersion[] = VARNOTEK_VERSION;
 
 inline constexpr int32_t kTitleSize = 256;
 inline constexpr int32_t kFileTitleSize = 512;

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n%s", kRenderUsage, kRenderHelp);
     return 0;
   }
+  if (options.command == RenderCommand::Version) {
+    std::printf("varnotek-render %s\n", kProgramVersion);
+    return 0;
+  }
 
   // Lives until the end of main, after audio has stopped.
   PatchArea area;

@@ -17,7 +17,7 @@ const char kRenderUsage[] =
     "                       PATCH.pch OUTPUT\n"
     "       varnotek-render --play [--seconds S] [--audio jack|alsa|none]\n"
     "                       [--device NAME] [--buffer-frames N] PATCH.pch\n"
-    "       varnotek-render --help\n";
+    "       varnotek-render --help | --version\n";
 
 const char kRenderHelp[] =
     "Renders a Varnotek patch to an audio file, or plays it in real time.\n"
@@ -39,6 +39,7 @@ const char kRenderHelp[] =
     "  --buffer-frames N  frames per buffer on ALSA, 32 to 4096 (default 256)\n"
     "  -q, --quiet   no progress bar and no summary line\n"
     "  --help        show this text\n"
+    "  --version     show the program's version\n"
     "\n"
     "OUTPUT is written as 16-bit PCM; its extension chooses the container:\n"
     "  .wav   RIFF WAVE\n"
@@ -94,7 +95,8 @@ enum OptionCode : int {
   kAudio,
   kDevice,
   kBufferFrames,
-  kMidi
+  kMidi,
+  kVersion
 };
 
 // '-': operands come back in place (code 1), so the files keep their order
@@ -111,6 +113,7 @@ constexpr option kLongOptions[] = {
     {"device", required_argument, nullptr, kDevice},
     {"buffer-frames", required_argument, nullptr, kBufferFrames},
     {"midi", required_argument, nullptr, kMidi},
+    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -142,6 +145,10 @@ std::string Take(int code, bool refused, const char* value, Scan& scan) {
     case kHelp:
       if (refused) return "--help takes no value";
       options.command = RenderCommand::Help;
+      break;
+    case kVersion:
+      if (refused) return "--version takes no value";
+      options.command = RenderCommand::Version;
       break;
     case kPlay:
       if (refused) return "--play takes no value";
@@ -230,7 +237,7 @@ ParsedArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     if (refused) code = optopt;
     if (!SpelledOut(argv[at], code)) return Fail("unknown option " + std::string(argv[at]));
     if (std::string error = Take(code, refused, refused ? nullptr : optarg, scan); !error.empty()) return Fail(error);
-    if (options.command == RenderCommand::Help) {
+    if (options.command == RenderCommand::Help || options.command == RenderCommand::Version) {
       parsed.ok = true;
       return parsed;
     }

@@ -9,7 +9,7 @@
 
 inline constexpr int64_t kDefaultRenderFrames = 441000;  // ten seconds
 
-enum class RenderCommand { Render, Play, Help };
+enum class RenderCommand { Render, Play, Help, Version };
 enum class OutputKind { Wav, Flac, Raw };
 
 struct RenderOptions {

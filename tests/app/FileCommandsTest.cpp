@@ -116,6 +116,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(std::pair(parsed.ok, parsed.error.empty()), std::pair(row.Has("ok"), row.Has("ok")));
     QCOMPARE(parsed.ok ? parsed.patchPath : "", path.empty() ? "" : path[0]);
     QCOMPARE(AsksForHelp(static_cast<int>(argv.size()), argv.data()), row.Has("help"));
+    QCOMPARE(AsksForVersion(static_cast<int>(argv.size()), argv.data()), row.Has("version"));
     const AudioChoice& audio = parsed.audio;
     const std::string chosen =
         std::string(AudioBackendName(audio.backend)) + "/" + audio.device + "/" + std::to_string(audio.bufferFrames);

@@ -144,6 +144,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(main.area->GetSelectedType(), kNoModule);
   }
 
+  // Help > About names the version that CMake's project() gives the build.
+  void aboutNamesTheVersion() {
+    MainWindow& main = FreshEditor("");
+    MessageBoxCatcher catcher;
+    Command(main, kCommandAbout);
+    QCOMPARE(catcher.captions, QStringList{"About Varnotek"});
+    QVERIFY2(catcher.texts.value(0).startsWith("Varnotek " VARNOTEK_VERSION ", "), qPrintable(catcher.texts.value(0)));
+  }
+
   // Each row by message, then (where the click counts) by a real click.
   void modeSelector_data() { AddRows("main-window-modes.txt"); }
   void modeSelector() {

@@ -37,8 +37,11 @@ TEST(RenderArgumentsTest, AcceptsWhatItShouldAndRefusesTheRestWithAReason) {
     EXPECT_EQ(parsed.error.empty(), parsed.ok);
     if (!parsed.ok) continue;
     const std::string command = row.Text("command");
-    EXPECT_EQ(parsed.options.command, command == "play" ? Play : command == "help" ? Help : Render);
-    if (command == "help") continue;
+    EXPECT_EQ(parsed.options.command, command == "play"      ? Play
+                                      : command == "help"    ? Help
+                                      : command == "version" ? Version
+                                                             : Render);
+    if (command == "help" || command == "version") continue;
     EXPECT_EQ(
         std::tie(parsed.options.frames, parsed.options.quiet, parsed.options.patchPath, parsed.options.outputPath),
         std::make_tuple(row.Int("frames"), row.Has("quiet"), "p.pch", command == "play" ? "" : words.back()));
