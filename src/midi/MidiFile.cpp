@@ -81,7 +81,8 @@ class SongReader {
     if (static_cast<int64_t>(size_) > kMostBytes) return Fail("larger than 16 MB");
     if (size_ < 8 || std::memcmp(bytes_, "MThd", 4) != 0) return Fail("not a Standard MIDI File (no MThd header)");
     const uint32_t headerLength = BigEndian(4, 4);
-    if (headerLength < 6) return Fail(std::string("the header is ") + std::to_string(headerLength) + " bytes long; it needs 6");
+    if (headerLength < 6)
+      return Fail(std::string("the header is ") + std::to_string(headerLength) + " bytes long; it needs 6");
     if (headerLength > size_ - 8) return Fail("the header runs past the end of the file");
     const uint32_t format = BigEndian(8, 2), trackCount = BigEndian(10, 2);
     if (format == 2) return Fail("format 2 (independent sequences) is not supported; only formats 0 and 1 are");

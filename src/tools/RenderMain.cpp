@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/RenderBuffer.h"
 #include "midi/MidiFile.h"
 #include "patch/PatchArea.h"
 #include "tools/OfflineRender.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.reference) SetRenderPath(RenderPath::FrameByFrame);
   // Lives until the end of main, after audio has stopped.
   PatchArea area;
   std::string error;

@@ -14,7 +14,7 @@
 
 const char kRenderUsage[] =
     "Usage: varnotek-render [-q] [--frames N | --seconds S] [--midi SONG.mid]\n"
-    "                       PATCH.pch OUTPUT\n"
+    "                       [--reference] PATCH.pch OUTPUT\n"
     "       varnotek-render --play [--seconds S] [--audio jack|alsa|none]\n"
     "                       [--device NAME] [--buffer-frames N] PATCH.pch\n"
     "       varnotek-render --help | --version\n";
@@ -37,6 +37,8 @@ const char kRenderHelp[] =
     "  --audio B     play through jack, alsa or none\n"
     "  --device NAME the ALSA output, or the JACK server, of that name\n"
     "  --buffer-frames N  frames per buffer on ALSA, 32 to 4096 (default 256)\n"
+    "  --reference   render every block once per frame, the engine's reference\n"
+    "                path: the same samples as the default, more slowly\n"
     "  -q, --quiet   no progress bar and no summary line\n"
     "  --help        show this text\n"
     "  --version     show the program's version\n"
@@ -96,6 +98,7 @@ enum OptionCode : int {
   kDevice,
   kBufferFrames,
   kMidi,
+  kReference,
   kVersion
 };
 
@@ -113,6 +116,7 @@ constexpr option kLongOptions[] = {
     {"device", required_argument, nullptr, kDevice},
     {"buffer-frames", required_argument, nullptr, kBufferFrames},
     {"midi", required_argument, nullptr, kMidi},
+    {"reference", no_argument, nullptr, kReference},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -189,6 +193,10 @@ std::string Take(int code, bool refused, const char* value, Scan& scan) {
       if (refused || value[0] == '\0') return "--midi needs a MIDI file";
       if (!options.midiPath.empty()) return "give --midi once";
       options.midiPath = value;
+      break;
+    case kReference:
+      if (refused) return "--reference takes no value";
+      options.reference = true;
       break;
     default: break;  // SpelledOut lets no other code through
   }

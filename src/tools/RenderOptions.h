@@ -22,6 +22,8 @@ struct RenderOptions {
   // --frames or --seconds given; without them a MIDI render runs to the
   // song's end and two seconds more.
   bool lengthGiven = false;
+  // --reference: every block once per frame, the path the chunked one must equal.
+  bool reference = false;
   // --midi: the Standard MIDI File that plays the patch's MID modules.
   std::string midiPath;
   std::string patchPath;

@@ -46,6 +46,7 @@ TEST(RenderArgumentsTest, AcceptsWhatItShouldAndRefusesTheRestWithAReason) {
         std::tie(parsed.options.frames, parsed.options.quiet, parsed.options.patchPath, parsed.options.outputPath),
         std::make_tuple(row.Int("frames"), row.Has("quiet"), "p.pch", command == "play" ? "" : words.back()));
     EXPECT_EQ(parsed.options.midiPath, row.Has("midi") ? row.Text("midi") : "");
+    EXPECT_EQ(parsed.options.reference, row.Int("reference", 0) == 1);
   }
 }
 
