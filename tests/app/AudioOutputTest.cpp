@@ -51,19 +51,7 @@ class AudioOutputTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The settings go to a folder of the test's own, which goes with it. ALSA
-  // knows one output there, a null one, and no JACK server is found: the
-  // machine's own sound set-up plays no part.
-  void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
-    const QString alsa = settingsFolder.filePath("asound.conf");
-    QFile conf(alsa);
-    QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write("pcm.!default { type null }\n") > 0);
-    conf.close();
-    qputenv("ALSA_CONFIG_PATH", alsa.toLocal8Bit());
-    qputenv("JACK_NO_START_SERVER", "1");
-    qputenv("JACK_DEFAULT_SERVER", "varnotek-test-no-server");
-  }
+  void initTestCase() { QVERIFY(UseSoundSetUpOfItsOwn(settingsFolder)); }
 
   void theChoiceIsAppliedAndKept() {
     MainWindow& main = FreshEditor();

@@ -7,10 +7,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +26,21 @@
 #include "patch/CommandIds.h"
 #include "platform/qt/QtProbe.h"
 #include "support/TableFile.h"
+
+// The settings go to the test's own folder, which goes with it; ALSA knows
+// one output there, a null one, and no sequencer; no JACK server is found:
+// the machine's own sound set-up plays no part.
+inline bool UseSoundSetUpOfItsOwn(const QTemporaryDir& folder) {
+  qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+  const QString alsa = folder.filePath("asound.conf");
+  QFile conf(alsa);
+  if (!conf.open(QIODevice::WriteOnly) || conf.write("pcm.!default { type null }\n") <= 0) return false;
+  conf.close();
+  qputenv("ALSA_CONFIG_PATH", alsa.toLocal8Bit());
+  qputenv("JACK_NO_START_SERVER", "1");
+  qputenv("JACK_DEFAULT_SERVER", "varnotek-test-no-server");
+  return true;
+}
 
 inline QWidget* Widget(WindowHandle handle) { return static_cast<QWidget*>(handle); }
 inline QWidget* Surface(MainWindow& main) { return Widget(main.window); }                     // the client area

@@ -43,18 +43,7 @@ class MidiInputTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // As the audio suite: settings of the test's own, and an ALSA that knows
-  // no sequencer, whatever the machine has.
-  void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
-    const QString alsa = settingsFolder.filePath("asound.conf");
-    QFile conf(alsa);
-    QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write("pcm.!default { type null }\n") > 0);
-    conf.close();
-    qputenv("ALSA_CONFIG_PATH", alsa.toLocal8Bit());
-    qputenv("JACK_NO_START_SERVER", "1");
-    qputenv("JACK_DEFAULT_SERVER", "varnotek-test-no-server");
-  }
+  void initTestCase() { QVERIFY(UseSoundSetUpOfItsOwn(settingsFolder)); }
 
   // Step by step on one editor, each opening the dialog from the menu. This
   // machine has no input, and the dialog says so; names kept from a run that
