@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dsp/DspMemory.h"
+#include "dsp/FixedPoint.h"
 
 struct BlockView {
   explicit BlockView(int32_t block) : words(&DspMemory.word[block]) {}
@@ -33,14 +34,15 @@ struct BlockView {
   void Store(int32_t offset, int32_t v) const { words[offset].store(v, std::memory_order_relaxed); }
 };
 
+inline constexpr int32_t kGateOn = 32767;
+
 // The rising-edge detector shared by ENV, S/H, SEQ, CNT and DRM: a gate at or
 // below 0 re-arms the latch, and a gate above the latch triggers and sets it to
 // 32767. Updates the latch and returns whether this frame triggered.
-inline bool GateRises(int32_t gate, int32_t& latch) {
-  if (gate <= 0) latch = 0;
-  if (gate <= latch) return false;
-  latch = 32767;
-  return true;
+template <class V>
+inline auto GateRises(V gate, V& latch) {
+  latch = fx::Select(gate <= 0, 0, latch);
+  const auto rises = gate > latch;
+  latch = fx::Select(rises, kGateOn, latch);
+  return rises;
 }
-
-inline constexpr int32_t kGateOn = 32767;

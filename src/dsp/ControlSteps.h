@@ -16,40 +16,30 @@ constexpr int32_t kEnvLatch = 3;       // out(3)
 constexpr int32_t kEnvPeak = 16384000;
 constexpr int32_t kAttackRate = 0, kDecay1Rate = 1, kBreakPoint = 2, kDecay2Rate = 3, kGate = 4;
 
-template <class View>
-int32_t EnvelopeAttack(View b, int32_t level) {
-  level = fx::Add(level, Curve(b.in(kAttackRate)));
-  if (level >= kEnvPeak) {
-    b.setOut(kEnvAttackFlag, 0);
-    return kEnvPeak;
-  }
-  return level;
-}
-
-template <class View>
-int32_t EnvelopeDecay(View b, int32_t level) {
-  const bool aboveBreakPoint = fx::Shl(b.in(kBreakPoint), 9) < level;
-  const int32_t rate = Curve(aboveBreakPoint ? b.in(kDecay1Rate) : b.in(kDecay2Rate));
-  level = fx::Sub(level, rate);
-  return level < 0 ? 0 : level;
-}
-
 constexpr int32_t kSampleHoldLatch = 1;   // out(1)
 constexpr int32_t kGlideAccumulator = 0;  // state(0): the output with 16 fraction bits
 
+// Both phases are worked out and the envelope's own flag picks one, so that
+// blocks in different phases run side by side.
 template <class View>
 void RenderENV(View b) {
-  int32_t latch = b.out(kEnvLatch);
-  const bool triggered = GateRises(b.in(kGate), latch);
+  auto latch = b.out(kEnvLatch);
+  const auto triggered = GateRises(b.in(kGate), latch);
   b.setOut(kEnvLatch, latch);
-  if (triggered) {
-    b.setOut(kEnvAttackFlag, kGateOn);
-    b.setOut(kEnvLevel, 0);
-  }
-  int32_t level = b.out(kEnvLevel);
-  level = b.out(kEnvAttackFlag) != 0 ? EnvelopeAttack(b, level) : EnvelopeDecay(b, level);
-  b.setOut(kEnvLevel, level);
-  b.setOut(0, fx::Sar(fx::Mul(fx::Sar(level, 9), b.ctl(0)), 15));
+  const auto attackFlag = fx::Select(triggered, kGateOn, b.out(kEnvAttackFlag));
+  const auto level = fx::Select(triggered, 0, b.out(kEnvLevel));
+
+  const auto rising = fx::Add(level, Curve(b.in(kAttackRate)));
+  const auto peaked = rising >= kEnvPeak;
+  const auto aboveBreakPoint = fx::Shl(b.in(kBreakPoint), 9) < level;
+  const auto rate = Curve(fx::Select(aboveBreakPoint, b.in(kDecay1Rate), b.in(kDecay2Rate)));
+  const auto falling = fx::Max(fx::Sub(level, rate), 0);
+
+  const auto attacking = attackFlag != 0;
+  b.setOut(kEnvAttackFlag, fx::Select(attacking & peaked, 0, attackFlag));
+  const auto next = fx::Select(attacking, fx::Select(peaked, kEnvPeak, rising), falling);
+  b.setOut(kEnvLevel, next);
+  b.setOut(0, fx::Sar(fx::Mul(fx::Sar(next, 9), b.ctl(0)), 15));
 }
 
 template <class View>
@@ -63,9 +53,9 @@ void RenderSampleHold(View b) {
 // Moves toward the input by (difference x rate) / 2^22 per frame.
 template <class View>
 void RenderGLI(View b) {
-  const int32_t rate = Curve(b.in(1));
-  const int32_t step = fx::Sar(fx::Mul(fx::Sub(b.in(0), b.out(0)), rate), 6);
-  const int32_t accumulator = fx::Add(b.state(kGlideAccumulator), step);
+  const auto rate = Curve(b.in(1));
+  const auto step = fx::Sar(fx::Mul(fx::Sub(b.in(0), b.out(0)), rate), 6);
+  const auto accumulator = fx::Add(b.state(kGlideAccumulator), step);
   b.setState(kGlideAccumulator, accumulator);
   b.setOut(0, fx::Sar(accumulator, 16));
 }

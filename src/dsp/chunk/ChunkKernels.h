@@ -1,14 +1,24 @@
 // Runs blocks of one kind over a chunk of frames with their words held in
 // registers: each block reads its inputs from per-frame records of the
 // chunk, records each output it writes after every frame, and stores its
-// words back into DspMemory when the chunk ends. Up to four independent
-// blocks of one kind run side by side, frame by frame, so that the serial
-// chains of recursive steps (filters, glides, envelopes) overlap.
+// words back into DspMemory when the chunk ends.
+//
+// How blocks of one kind share a kernel depends on the kind:
+// - the filters, envelopes, glides and oscillators, serial recursions from
+//   frame to frame, run up to eight blocks as the lanes of one vector, so
+//   that one chain of instructions serves them all;
+// - the other kinds with state run up to four blocks side by side, frame by
+//   frame, so that their serial chains overlap;
+// - a kind without state runs one block per kernel: its frames are
+//   independent, and the compiler turns the frame loop into vector code.
+// Every kernel comes in two builds, for SSE2 (every x86-64 machine) and for
+// AVX2; the AVX2 build runs where the processor has it.
 #pragma once
 
 #include <cstdint>
 
 #include "dsp/DspMemory.h"
+#include "dsp/StepKinds.h"
 
 // 96 frames, 2.2 ms: an edit is heard within that, far inside one 93 ms
 // buffer. Measured on the full patch: 26.4 instructions per block-frame
@@ -23,6 +33,7 @@ inline constexpr int32_t kRecordLength = kChunkFrames + 1;
 struct InputSource {
   const int32_t* const* data;
   int32_t offset;
+  bool fixed;  // a constant slot: every frame of the chunk reads the same value
 };
 
 struct KernelLane {
@@ -39,7 +50,38 @@ struct ChunkSignals {
   int32_t right[kChunkFrames];
 };
 
-using ChunkKernel = void (*)(const KernelLane* lanes, int32_t frames, ChunkSignals& signals);
+using ChunkKernel = void (*)(const KernelLane* lanes, int32_t laneCount, int32_t frames, ChunkSignals& signals);
 
-// laneCount 1, 2 or 4; opcode one with a step. Lanes of one kernel agree on recordAll.
+constexpr bool RunsAcrossBlocks(int32_t opcode) {
+  return IsOscillator(opcode) || IsFilter(opcode) || opcode == Opcode::kVCF || opcode == Opcode::kENV ||
+         opcode == Opcode::kGLI;
+}
+constexpr bool HoldsNoState(int32_t opcode) {
+  switch (opcode) {
+    case Opcode::kVCA:
+    case Opcode::kADD:
+    case Opcode::kMUL:
+    case Opcode::kCLP:
+    case Opcode::kMIX:
+    case Opcode::kSWI:
+    case Opcode::kOUT:
+    case Opcode::kMID: return true;
+    default: return false;
+  }
+}
+// How many blocks of a kind one kernel runs at most.
+constexpr int32_t MostLanes(int32_t opcode) {
+  return RunsAcrossBlocks(opcode) ? 8 : HoldsNoState(opcode) ? 1 : 4;
+}
+
+// laneCount 1 to MostLanes(opcode); opcode one with a step. Lanes of one
+// kernel agree on recordAll.
 ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll);
+
+// The instruction set the kernels are built for.
+enum class KernelIsa { Sse2, Avx2 };
+bool ProcessorHasAvx2();
+// The best the processor has, unless a test or a benchmark chose one.
+KernelIsa CurrentKernelIsa();
+// Not while rendering. Avx2 where the processor lacks it is refused (false).
+bool UseKernelIsa(KernelIsa isa);

@@ -218,10 +218,10 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
       slot.word = p.inputWord[i][k];
       slot.value = 0;
       slot.data = kZeroFrames;
-      lane.input[k] = {&slot.data, 0};
+      lane.input[k] = {&slot.data, 0, true};
     } else {
       // A writer earlier in the program has already run in this frame.
-      lane.input[k] = {&p.recordData[record_[j][output_[i][k]]], j < i ? 1 : 0};
+      lane.input[k] = {&p.recordData[record_[j][output_[i][k]]], j < i ? 1 : 0, false};
     }
   }
   for (int32_t o = 0; o < kOutputCount; ++o)
@@ -268,11 +268,12 @@ void PlanBuilder::AddCycleUnit(int32_t s) {
 }
 
 // Acyclic one-block parts of one opcode on one level, cut into kernels of
-// up to four lanes.
+// as many lanes as the kind's kernels take.
 void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
+  const int32_t most = MostLanes(Entry(member_[memberStart_[parts[0]]]).opcode);
   while (count > 0) {
-    const int32_t lanes = count >= 4 ? 4 : count >= 2 ? 2 : 1;
+    const int32_t lanes = most == 8 ? std::min(count, 8) : count >= 4 && most >= 4 ? 4 : count >= 2 && most >= 2 ? 2 : 1;
     p.unit[p.unitCount++] = {false, laneCount_, lanes, 0, 0};
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
     parts += lanes;

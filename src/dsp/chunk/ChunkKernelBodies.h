@@ -1,0 +1,213 @@
+// The kernels themselves, included once by each instruction set's
+// translation unit. Everything here has internal linkage, so no function
+// built for one instruction set can stand in for the other's; every kernel
+// is flattened, so the steps and helpers it calls are built inside it.
+#pragma once
+
+#include <utility>
+
+#include "dsp/RenderSteps.h"
+#include "dsp/chunk/ChunkKernelTable.h"
+
+namespace {
+
+// What a lane that runs no block reads, and where it records.
+const int32_t kIdleInput[kRecordLength] = {};
+
+struct LaneState {
+  const int32_t* in[kInputCount];
+  int32_t* record[kOutputCount];
+  std::atomic<int32_t>* words;
+  int32_t ctl[kControllerCount];
+  int32_t out[kOutputCount];
+  int32_t state[kStepStateWords];
+  int32_t rangeShift, bufferNumber;
+};
+
+// The view a step sees in a chunk: its own controllers, outputs and state
+// from the lane, its inputs from the records at frame f. word() reads the
+// block words no step writes: the range shift and the buffer number as they
+// stood when the chunk began, like the controllers, the sequencer's steps live.
+struct LaneView {
+  LaneState* s;
+  int32_t f;
+
+  int32_t ctl(int32_t c) const { return s->ctl[c]; }
+  void setCtl(int32_t c, int32_t v) const { s->ctl[c] = v; }
+  int32_t in(int32_t k) const { return s->in[k][f]; }
+  int32_t out(int32_t o) const { return s->out[o]; }
+  void setOut(int32_t o, int32_t v) const { s->out[o] = v; }
+  int32_t state(int32_t k) const { return s->state[k]; }
+  void setState(int32_t k, int32_t v) const { s->state[k] = v; }
+  int32_t word(int32_t offset) const {
+    if (offset == BlockWord::kRangeShift) return s->rangeShift;
+    if (offset == BlockWord::kBufferNumber) return s->bufferNumber;
+    return s->words[offset].load(std::memory_order_relaxed);
+  }
+};
+
+int32_t LoadWord(const KernelLane& lane, int32_t offset) {
+  return DspMemory.word[lane.block + offset].load(std::memory_order_relaxed);
+}
+
+// Recorded: the outputs kept per frame. Most blocks are read, if at all, on
+// output 0 only; their kernels record nothing else.
+template <int32_t Op, uint32_t Recorded>
+void LoadLane(LaneState& s, const KernelLane& lane) {
+  s.words = &DspMemory.word[lane.block];
+  for (int32_t c = 0; c < kControllerCount; ++c) s.ctl[c] = LoadWord(lane, BlockWord::kController + c);
+  for (int32_t o = 0; o < kOutputCount; ++o) s.out[o] = LoadWord(lane, BlockWord::kOutput + o);
+  for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k] = LoadWord(lane, BlockWord::kState + k);
+  s.rangeShift = LoadWord(lane, BlockWord::kRangeShift);
+  s.bufferNumber = LoadWord(lane, BlockWord::kBufferNumber);
+  for (int32_t k = 0; k < kInputCount; ++k) s.in[k] = *lane.input[k].data + lane.input[k].offset;
+  for (int32_t o = 0; o < kOutputCount; ++o) {
+    s.record[o] = lane.record[o];
+    if ((Recorded >> o) & 1) s.record[o][0] = s.out[o];
+  }
+}
+
+template <uint32_t Recorded>
+void RecordFrame(const LaneState& s, int32_t f) {
+  for (int32_t o = 0; o < kOutputCount; ++o)
+    if ((Recorded >> o) & 1) s.record[o][1 + f] = s.out[o];
+}
+
+// A block whose type the editor is rewriting (its opcode moved since the
+// plan) keeps the words the editor stores; the chunk's results are dropped.
+template <int32_t Op, class Outputs, class States>
+void StoreLane(const KernelLane& lane, Outputs out, States state, int32_t ctl5) {
+  if (LoadWord(lane, BlockWord::kOpcode) != lane.opcode) return;
+  std::atomic<int32_t>* words = &DspMemory.word[lane.block];
+  for (int32_t o = 0; o < kOutputCount; ++o)
+    if ((OutputsWrittenBy(Op) >> o) & 1) words[BlockWord::kOutput + o].store(out(o), std::memory_order_relaxed);
+  for (int32_t k = 0; k < kStepStateWords; ++k)
+    words[BlockWord::kState + k].store(state(k), std::memory_order_relaxed);
+  if constexpr (WritesControllerFive(Op)) words[BlockWord::kController + 5].store(ctl5, std::memory_order_relaxed);
+}
+
+template <int32_t Op>
+constexpr uint32_t RecordedOutputs(bool recordAll) {
+  return OutputsWrittenBy(Op) & (recordAll ? 0b11111 : 0b00001);
+}
+
+// Up to four blocks frame by frame, each on its own words. Flattened: the
+// step, its helpers and the lane loop become one loop body.
+template <int32_t Op, int32_t Lanes, bool RecordAll>
+[[gnu::flatten]] void RunKernel(const KernelLane* lanes, int32_t, int32_t frames, ChunkSignals& signals) {
+  constexpr uint32_t kRecorded = RecordedOutputs<Op>(RecordAll);
+  LaneState s[Lanes];
+  for (int32_t i = 0; i < Lanes; ++i) LoadLane<Op, kRecorded>(s[i], lanes[i]);
+  for (int32_t f = 0; f < frames; ++f) {
+    const int32_t noise = signals.noise[f];
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < Lanes; ++i) {
+      RunStep<Op>(LaneView{&s[i], f}, noise, signals.left[f], signals.right[f]);
+      RecordFrame<kRecorded>(s[i], f);
+    }
+  }
+  for (int32_t i = 0; i < Lanes; ++i)
+    StoreLane<Op>(
+        lanes[i], [&](int32_t o) { return s[i].out[o]; }, [&](int32_t k) { return s[i].state[k]; }, s[i].ctl[5]);
+}
+
+// The words of up to eight blocks of one kind, lane i holding block i's.
+template <class V>
+struct VectorState {
+  static constexpr int32_t kWidth = sizeof(V) / sizeof(int32_t);
+  V ctl[kControllerCount], out[kOutputCount], state[kStepStateWords], rangeShift, bufferNumber;
+  V fixedIn[kInputCount];  // inputs on constant slots in every lane, read once
+  uint32_t varying;        // bit k: input k reads a record in some lane
+  const int32_t* in[kInputCount][kWidth];
+  int32_t* record[kOutputCount][kWidth];
+};
+
+template <class V>
+struct VectorView {
+  VectorState<V>* s;
+  int32_t f;
+
+  V ctl(int32_t c) const { return s->ctl[c]; }
+  V in(int32_t k) const {
+    if (((s->varying >> k) & 1) == 0) return s->fixedIn[k];
+    V v;
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->in[k][i][f];
+    return v;
+  }
+  V out(int32_t o) const { return s->out[o]; }
+  void setOut(int32_t o, V v) const { s->out[o] = v; }
+  V state(int32_t k) const { return s->state[k]; }
+  void setState(int32_t k, V v) const { s->state[k] = v; }
+  V word(int32_t offset) const { return offset == BlockWord::kRangeShift ? s->rangeShift : s->bufferNumber; }
+};
+
+template <int32_t Op, uint32_t Recorded, class V>
+void LoadLanes(VectorState<V>& s, const KernelLane* lanes, int32_t laneCount, int32_t* idleRecord) {
+  s.varying = 0;
+  for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) {
+    const bool live = i < laneCount;
+    for (int32_t c = 0; c < kControllerCount; ++c)
+      s.ctl[c][i] = live ? LoadWord(lanes[i], BlockWord::kController + c) : 0;
+    for (int32_t o = 0; o < kOutputCount; ++o) {
+      s.out[o][i] = live ? LoadWord(lanes[i], BlockWord::kOutput + o) : 0;
+      s.record[o][i] = live && ((OutputsWrittenBy(Op) >> o) & 1) ? lanes[i].record[o] : idleRecord;
+      if ((Recorded >> o) & 1) s.record[o][i][0] = s.out[o][i];
+    }
+    for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k][i] = live ? LoadWord(lanes[i], BlockWord::kState + k) : 0;
+    s.rangeShift[i] = live ? LoadWord(lanes[i], BlockWord::kRangeShift) : 0;
+    s.bufferNumber[i] = live ? LoadWord(lanes[i], BlockWord::kBufferNumber) : 0;
+    for (int32_t k = 0; k < kInputCount; ++k) {
+      const InputSource& source = lanes[i].input[k];
+      s.in[k][i] = live ? *source.data + source.offset : kIdleInput;
+      s.fixedIn[k][i] = s.in[k][i][0];
+      if (live && !source.fixed) s.varying |= 1u << k;
+    }
+  }
+}
+
+// Up to eight blocks as the lanes of one vector, frame by frame.
+template <int32_t Op, class V, bool RecordAll>
+[[gnu::flatten]] void RunVectorKernel(const KernelLane* lanes, int32_t laneCount, int32_t frames,
+                                      ChunkSignals& signals) {
+  constexpr uint32_t kRecorded = RecordedOutputs<Op>(RecordAll);
+  constexpr int32_t kWidth = VectorState<V>::kWidth;
+  int32_t idleRecord[kRecordLength];
+  VectorState<V> s;
+  LoadLanes<Op, kRecorded>(s, lanes, laneCount, idleRecord);
+  for (int32_t f = 0; f < frames; ++f) {
+    RunStep<Op>(VectorView<V>{&s, f}, signals.noise[f], signals.left[f], signals.right[f]);
+    for (int32_t o = 0; o < kOutputCount; ++o)
+      if ((kRecorded >> o) & 1)
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < kWidth; ++i) s.record[o][i][1 + f] = s.out[o][i];
+  }
+  for (int32_t i = 0; i < laneCount; ++i)
+    StoreLane<Op>(
+        lanes[i], [&](int32_t o) { return s.out[o][i]; }, [&](int32_t k) { return s.state[k][i]; }, 0);
+}
+
+template <int32_t Op>
+struct Kernels {
+  static constexpr KernelsOfKind MakeKernels() {
+    KernelsOfKind k{{{RunKernel<Op, 1, false>, RunKernel<Op, 2, false>, RunKernel<Op, 4, false>},
+                     {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}},
+                    {}};
+    if constexpr (RunsAcrossBlocks(Op)) {
+      k.vector[0][0] = RunVectorKernel<Op, Lanes4, false>;
+      k.vector[0][1] = RunVectorKernel<Op, Lanes8, false>;
+      k.vector[1][0] = RunVectorKernel<Op, Lanes4, true>;
+      k.vector[1][1] = RunVectorKernel<Op, Lanes8, true>;
+    }
+    return k;
+  }
+  static constexpr KernelsOfKind value = MakeKernels();
+};
+
+constexpr KernelTable MakeKernelTable() {
+  KernelTable table{};
+  FillStepTable<KernelsOfKind, Kernels>(table.kind, std::make_integer_sequence<int32_t, kOpcodeLimit>{});
+  return table;
+}
+
+}  // namespace
