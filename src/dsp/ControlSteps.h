@@ -20,14 +20,17 @@ constexpr int32_t kSampleHoldLatch = 1;   // out(1)
 constexpr int32_t kGlideAccumulator = 0;  // state(0): the output with 16 fraction bits
 
 // Both phases are worked out and the envelope's own flag picks one, so that
-// blocks in different phases run side by side.
+// blocks in different phases run side by side. The words are written in the
+// order the inputs are read, so that an envelope wired to its own outputs
+// hears what it has written this frame.
 template <class View>
 void RenderENV(View b) {
   auto latch = b.out(kEnvLatch);
   const auto triggered = GateRises(b.in(kGate), latch);
   b.setOut(kEnvLatch, latch);
-  const auto attackFlag = fx::Select(triggered, kGateOn, b.out(kEnvAttackFlag));
-  const auto level = fx::Select(triggered, 0, b.out(kEnvLevel));
+  b.setOut(kEnvAttackFlag, fx::Select(triggered, kGateOn, b.out(kEnvAttackFlag)));
+  b.setOut(kEnvLevel, fx::Select(triggered, 0, b.out(kEnvLevel)));
+  const auto level = b.out(kEnvLevel);
 
   const auto rising = fx::Add(level, Curve(b.in(kAttackRate)));
   const auto peaked = rising >= kEnvPeak;
@@ -35,8 +38,8 @@ void RenderENV(View b) {
   const auto rate = Curve(fx::Select(aboveBreakPoint, b.in(kDecay1Rate), b.in(kDecay2Rate)));
   const auto falling = fx::Max(fx::Sub(level, rate), 0);
 
-  const auto attacking = attackFlag != 0;
-  b.setOut(kEnvAttackFlag, fx::Select(attacking & peaked, 0, attackFlag));
+  const auto attacking = b.out(kEnvAttackFlag) != 0;
+  b.setOut(kEnvAttackFlag, fx::Select(attacking & peaked, 0, b.out(kEnvAttackFlag)));
   const auto next = fx::Select(attacking, fx::Select(peaked, kEnvPeak, rising), falling);
   b.setOut(kEnvLevel, next);
   b.setOut(0, fx::Sar(fx::Mul(fx::Sar(next, 9), b.ctl(0)), 15));

@@ -25,7 +25,9 @@ struct UnsignedLanesOf<Lanes8> {
   typedef uint32_t type __attribute__((vector_size(32)));
 };
 template <class V>
-concept Lanes = requires { typename UnsignedLanesOf<V>::type; };
+concept Lanes = requires {
+  typename UnsignedLanesOf<V>::type;
+};
 template <Lanes V>
 using UnsignedLanes = typename UnsignedLanesOf<V>::type;
 
@@ -75,19 +77,19 @@ inline int32_t Max(int32_t a, int32_t b) { return a < b ? b : a; }
 inline int32_t Min(int32_t a, int32_t b) { return b < a ? b : a; }
 
 template <class A, class B>
-  requires MixesLanes<A, B>
+requires MixesLanes<A, B>
 inline LanesOf<A, B> Add(A a, B b) {
   using V = LanesOf<A, B>;
   return (V)(Unsigned<V>(a) + Unsigned<V>(b));
 }
 template <class A, class B>
-  requires MixesLanes<A, B>
+requires MixesLanes<A, B>
 inline LanesOf<A, B> Sub(A a, B b) {
   using V = LanesOf<A, B>;
   return (V)(Unsigned<V>(a) - Unsigned<V>(b));
 }
 template <class A, class B>
-  requires MixesLanes<A, B>
+requires MixesLanes<A, B>
 inline LanesOf<A, B> Mul(A a, B b) {
   using V = LanesOf<A, B>;
   return (V)(Unsigned<V>(a) * Unsigned<V>(b));
@@ -115,13 +117,13 @@ inline M Select(M condition, A a, B b) {
   return condition ? Splat<M>(a) : Splat<M>(b);
 }
 template <class A, class B>
-  requires MixesLanes<A, B>
+requires MixesLanes<A, B>
 inline LanesOf<A, B> Max(A a, B b) {
   using V = LanesOf<A, B>;
   return Select(Splat<V>(a) < Splat<V>(b), b, a);
 }
 template <class A, class B>
-  requires MixesLanes<A, B>
+requires MixesLanes<A, B>
 inline LanesOf<A, B> Min(A a, B b) {
   using V = LanesOf<A, B>;
   return Select(Splat<V>(b) < Splat<V>(a), b, a);

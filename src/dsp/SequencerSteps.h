@@ -16,37 +16,32 @@ constexpr int32_t kLastStep = kSequencerSteps - 1;
 // "Sequence Length" >> 11 is the last step played; a patch file can hold a
 // larger controller value than the panel allows, so it is confined to 15.
 template <class View>
-int32_t LastStep(View b) {
-  const int32_t last = b.ctl(0) >> 11;
-  return last > kLastStep ? kLastStep : last;
+auto LastStep(View b) {
+  return fx::Min(fx::Sar(b.ctl(0), 11), kLastStep);
 }
 
 // A position left outside 0..15 by a block's former type reads step 0, the
 // step the next trigger's wrap moves to; the word itself is corrected then.
-inline int32_t StepWordFor(int32_t position) {
-  const bool inRange = position >= 0 && position <= kLastStep;
-  return BlockWord::kStep + (inRange ? position : 0);
+template <class V>
+V StepWordFor(V position) {
+  return fx::Add(fx::Select((position >= 0) & (position <= kLastStep), position, 0), BlockWord::kStep);
 }
 
+// The words are written in the order the inputs are read, so that a
+// sequencer wired to its own outputs hears what it has written this frame.
 template <class View>
 void RenderSEQ(View b) {
   b.setOut(kResOut, 0);
-  int32_t latch = b.ctl(kTriggerLatch);
-  const bool stepped = GateRises(b.in(kStepOrTrigger), latch);
+  auto latch = b.ctl(kTriggerLatch);
+  const auto stepped = GateRises(b.in(kStepOrTrigger), latch);
   b.setCtl(kTriggerLatch, latch);
-  if (stepped) {
-    const int32_t position = b.state(kSeqPosition);
-    if (position > LastStep(b) - 1 || position < 0) {
-      b.setState(kSeqPosition, 0);
-      b.setOut(kResOut, kGateOn);
-    } else {
-      b.setState(kSeqPosition, position + 1);
-    }
-  }
-  if (b.in(kRestartOrReset) > 0) {
-    b.setState(kSeqPosition, 0);
-    b.setOut(kResOut, kGateOn);
-  }
+  const auto position = b.state(kSeqPosition);
+  const auto wraps = stepped & ((position > fx::Sub(LastStep(b), 1)) | (position < 0));
+  b.setState(kSeqPosition, fx::Select(wraps, 0, fx::Select(stepped, fx::Add(position, 1), position)));
+  b.setOut(kResOut, fx::Select(wraps, kGateOn, 0));
+  const auto restarts = b.in(kRestartOrReset) > 0;
+  b.setState(kSeqPosition, fx::Select(restarts, 0, b.state(kSeqPosition)));
+  b.setOut(kResOut, fx::Select(restarts, kGateOn, b.out(kResOut)));
   b.setOut(0, b.word(StepWordFor(b.state(kSeqPosition))));
 }
 

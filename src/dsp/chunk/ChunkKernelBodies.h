@@ -11,8 +11,9 @@
 
 namespace {
 
-// What a lane that runs no block reads, and where it records.
+// What a lane that runs no block reads.
 const int32_t kIdleInput[kRecordLength] = {};
+std::atomic<int32_t> idleWords[kBlockWordCount];
 
 struct LaneState {
   const int32_t* in[kInputCount];
@@ -81,8 +82,7 @@ void StoreLane(const KernelLane& lane, Outputs out, States state, int32_t ctl5) 
   std::atomic<int32_t>* words = &DspMemory.word[lane.block];
   for (int32_t o = 0; o < kOutputCount; ++o)
     if ((OutputsWrittenBy(Op) >> o) & 1) words[BlockWord::kOutput + o].store(out(o), std::memory_order_relaxed);
-  for (int32_t k = 0; k < kStepStateWords; ++k)
-    words[BlockWord::kState + k].store(state(k), std::memory_order_relaxed);
+  for (int32_t k = 0; k < kStepStateWords; ++k) words[BlockWord::kState + k].store(state(k), std::memory_order_relaxed);
   if constexpr (WritesControllerFive(Op)) words[BlockWord::kController + 5].store(ctl5, std::memory_order_relaxed);
 }
 
@@ -120,6 +120,7 @@ struct VectorState {
   uint32_t varying;        // bit k: input k reads a record in some lane
   const int32_t* in[kInputCount][kWidth];
   int32_t* record[kOutputCount][kWidth];
+  std::atomic<int32_t>* words[kWidth];
 };
 
 template <class V>
@@ -128,6 +129,10 @@ struct VectorView {
   int32_t f;
 
   V ctl(int32_t c) const { return s->ctl[c]; }
+  template <class T>
+  void setCtl(int32_t c, T v) const {
+    s->ctl[c] = fx::Splat<V>(v);
+  }
   V in(int32_t k) const {
     if (((s->varying >> k) & 1) == 0) return s->fixedIn[k];
     V v;
@@ -136,10 +141,23 @@ struct VectorView {
     return v;
   }
   V out(int32_t o) const { return s->out[o]; }
-  void setOut(int32_t o, V v) const { s->out[o] = v; }
+  template <class T>
+  void setOut(int32_t o, T v) const {
+    s->out[o] = fx::Splat<V>(v);
+  }
   V state(int32_t k) const { return s->state[k]; }
-  void setState(int32_t k, V v) const { s->state[k] = v; }
+  template <class T>
+  void setState(int32_t k, T v) const {
+    s->state[k] = fx::Splat<V>(v);
+  }
   V word(int32_t offset) const { return offset == BlockWord::kRangeShift ? s->rangeShift : s->bufferNumber; }
+  // The sequencer's steps, read live, each lane at its own offset.
+  V word(V offset) const {
+    V v;
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->words[i][offset[i]].load(std::memory_order_relaxed);
+    return v;
+  }
 };
 
 template <int32_t Op, uint32_t Recorded, class V>
@@ -147,6 +165,7 @@ void LoadLanes(VectorState<V>& s, const KernelLane* lanes, int32_t laneCount, in
   s.varying = 0;
   for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) {
     const bool live = i < laneCount;
+    s.words[i] = live ? &DspMemory.word[lanes[i].block] : idleWords;
     for (int32_t c = 0; c < kControllerCount; ++c)
       s.ctl[c][i] = live ? LoadWord(lanes[i], BlockWord::kController + c) : 0;
     for (int32_t o = 0; o < kOutputCount; ++o) {
@@ -184,7 +203,7 @@ template <int32_t Op, class V, bool RecordAll>
   }
   for (int32_t i = 0; i < laneCount; ++i)
     StoreLane<Op>(
-        lanes[i], [&](int32_t o) { return s.out[o][i]; }, [&](int32_t k) { return s.state[k][i]; }, 0);
+        lanes[i], [&](int32_t o) { return s.out[o][i]; }, [&](int32_t k) { return s.state[k][i]; }, s.ctl[5][i]);
 }
 
 template <int32_t Op>

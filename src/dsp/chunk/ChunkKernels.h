@@ -4,8 +4,8 @@
 // words back into DspMemory when the chunk ends.
 //
 // How blocks of one kind share a kernel depends on the kind:
-// - the filters, envelopes, glides and oscillators, serial recursions from
-//   frame to frame, run up to eight blocks as the lanes of one vector, so
+// - the filters, envelopes, glides, oscillators and sequencers, serial
+//   recursions from frame to frame, run up to eight blocks as the lanes of one vector, so
 //   that one chain of instructions serves them all;
 // - the other kinds with state run up to four blocks side by side, frame by
 //   frame, so that their serial chains overlap;
@@ -54,7 +54,7 @@ using ChunkKernel = void (*)(const KernelLane* lanes, int32_t laneCount, int32_t
 
 constexpr bool RunsAcrossBlocks(int32_t opcode) {
   return IsOscillator(opcode) || IsFilter(opcode) || opcode == Opcode::kVCF || opcode == Opcode::kENV ||
-         opcode == Opcode::kGLI;
+         opcode == Opcode::kGLI || opcode == Opcode::kSEQ;
 }
 constexpr bool HoldsNoState(int32_t opcode) {
   switch (opcode) {
@@ -70,9 +70,7 @@ constexpr bool HoldsNoState(int32_t opcode) {
   }
 }
 // How many blocks of a kind one kernel runs at most.
-constexpr int32_t MostLanes(int32_t opcode) {
-  return RunsAcrossBlocks(opcode) ? 8 : HoldsNoState(opcode) ? 1 : 4;
-}
+constexpr int32_t MostLanes(int32_t opcode) { return RunsAcrossBlocks(opcode) ? 8 : HoldsNoState(opcode) ? 1 : 4; }
 
 // laneCount 1 to MostLanes(opcode); opcode one with a step. Lanes of one
 // kernel agree on recordAll.

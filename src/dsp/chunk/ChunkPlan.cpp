@@ -273,7 +273,10 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
   const int32_t most = MostLanes(Entry(member_[memberStart_[parts[0]]]).opcode);
   while (count > 0) {
-    const int32_t lanes = most == 8 ? std::min(count, 8) : count >= 4 && most >= 4 ? 4 : count >= 2 && most >= 2 ? 2 : 1;
+    const int32_t lanes = most == 8                 ? std::min(count, 8)
+                          : count >= 4 && most >= 4 ? 4
+                          : count >= 2 && most >= 2 ? 2
+                                                    : 1;
     p.unit[p.unitCount++] = {false, laneCount_, lanes, 0, 0};
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
     parts += lanes;
