@@ -4,7 +4,12 @@
 // is flattened, so the steps and helpers it calls are built inside it.
 #pragma once
 
+#include <cstdint>
 #include <utility>
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 #include "dsp/RenderSteps.h"
 #include "dsp/chunk/ChunkKernelTable.h"
@@ -135,10 +140,22 @@ struct VectorView {
   }
   V in(int32_t k) const {
     if (((s->varying >> k) & 1) == 0) return s->fixedIn[k];
+#ifdef __AVX2__
+    // Each lane's record pointer is its index, frame f the base: one gather per four lanes.
+    const auto* frame = reinterpret_cast<const int*>(static_cast<uintptr_t>(f) * sizeof(int32_t));
+    const auto pointers = [&](int32_t first) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->in[k][first])); };
+    const __m128i low = _mm256_i64gather_epi32(frame, pointers(0), 1);
+    if constexpr (VectorState<V>::kWidth == 4) {
+      return (V)low;
+    } else {
+      return (V)_mm256_set_m128i(_mm256_i64gather_epi32(frame, pointers(4), 1), low);
+    }
+#else
     V v;
 #pragma GCC unroll 8
     for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->in[k][i][f];
     return v;
+#endif
   }
   V out(int32_t o) const { return s->out[o]; }
   template <class T>
