@@ -35,7 +35,9 @@ void RenderENV(View b) {
   const auto rising = fx::Add(level, Curve(b.in(kAttackRate)));
   const auto peaked = rising >= kEnvPeak;
   const auto aboveBreakPoint = fx::Shl(b.in(kBreakPoint), 9) < level;
-  const auto rate = Curve(fx::Select(aboveBreakPoint, b.in(kDecay1Rate), b.in(kDecay2Rate)));
+  // Both rates are looked up before the level picks one: the lookups stay off
+  // the chain from one frame's level to the next.
+  const auto rate = fx::Select(aboveBreakPoint, Curve(b.in(kDecay1Rate)), Curve(b.in(kDecay2Rate)));
   const auto falling = fx::Max(fx::Sub(level, rate), 0);
 
   const auto attacking = b.out(kEnvAttackFlag) != 0;

@@ -8,7 +8,17 @@
 // The noise source: three 16-bit words, never reseeded.
 struct NoiseGenerator {
   uint16_t a = 0, b = 0, c = 0;
-  int32_t Advance();  // returns the frame's noiseValue, A read as signed 16-bit
+  // Returns the frame's noiseValue, A read as signed 16-bit. Inline: the
+  // chunked loop advances it for every frame of a chunk in one tight loop.
+  int32_t Advance() {
+    const uint16_t oldB = b;
+    const uint16_t oldC = c;
+    const auto feedback = static_cast<uint16_t>(static_cast<int16_t>(oldC) >> 4);
+    a = static_cast<uint16_t>(((a ^ (a << 1)) ^ oldB) + feedback);
+    b = static_cast<uint16_t>(oldB + 17);
+    c = static_cast<uint16_t>(oldC + 51);
+    return static_cast<int16_t>(a);
+  }
 };
 
 extern NoiseGenerator noiseGenerator;

@@ -232,7 +232,7 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
 void PlanBuilder::AddCycleUnit(int32_t s) {
   ChunkPlan& p = *plan_;
   PlanUnit& unit = p.unit[p.unitCount++];
-  unit = {true, cycleOpCount_, 0, captureCount_, 0};
+  unit = {true, cycleOpCount_, 0, captureCount_, 0, nullptr};
   const auto stamp = static_cast<int32_t>(++stamp_);
 
   // The outside outputs the part reads, in program order of their writers.
@@ -277,8 +277,9 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
                           : count >= 4 && most >= 4 ? 4
                           : count >= 2 && most >= 2 ? 2
                                                     : 1;
-    p.unit[p.unitCount++] = {false, laneCount_, lanes, 0, 0};
+    const int32_t first = laneCount_;
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
+    p.unit[p.unitCount++] = {false, first, lanes, 0, 0, KernelFor(p.lane[first].opcode, lanes, p.lane[first].recordAll)};
     parts += lanes;
     count -= lanes;
   }
@@ -313,6 +314,7 @@ void PlanBuilder::Build(ChunkPlan& plan, const RenderProgram& program) {
   entryCount_ = program.length;
   plan.built = true;
   plan.programSerial = program.serial;
+  plan.isa = CurrentKernelIsa();
   plan.chunked = false;
   plan.unitCount = 0;
   plan.constantCount = 0;

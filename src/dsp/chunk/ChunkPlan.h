@@ -55,6 +55,7 @@ struct PlanUnit {
   bool cyclic;
   int32_t first, count;                // lanes (kernel) or cycle ops (cyclic)
   int32_t firstCapture, captureCount;  // cyclic: outputs recorded after each frame
+  ChunkKernel kernel;                  // of the lanes, for the plan's instruction set
 };
 
 // A chunk's worth of zeros: what most constant inputs (the zero slots) read.
@@ -73,6 +74,7 @@ struct ChunkPlan {
   bool chunked = false;
   uint32_t programSerial = 0;
   bool built = false;
+  KernelIsa isa = KernelIsa::Sse2;  // the kernels' instruction set when the plan was built
   int32_t inputWord[kDspBlockCount][kInputCount];  // per program entry, masked as the steps read them
 
   PlanUnit unit[kDspBlockCount];

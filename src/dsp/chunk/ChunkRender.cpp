@@ -62,8 +62,7 @@ void RunUnits(int32_t frames) {
     if (unit.cyclic) {
       RunCycle(unit, frames);
     } else {
-      const KernelLane* lanes = p.lane + unit.first;
-      KernelFor(lanes[0].opcode, unit.count, lanes[0].recordAll)(lanes, unit.count, frames, signals);
+      unit.kernel(p.lane + unit.first, unit.count, frames, signals);
     }
   }
 }
@@ -73,18 +72,22 @@ void RunUnits(int32_t frames) {
 void RenderChunk(int16_t* buffer, int32_t frames) {
   const uint32_t version = BeginFrameWalk();
   if (!renderProgram.built || version != renderProgram.version) RebuildProgram(version);
-  if (!chunkPlan.built || chunkPlan.programSerial != renderProgram.serial || !PlanMatchesInputs()) BuildChunkPlan();
+  if (!chunkPlan.built || chunkPlan.programSerial != renderProgram.serial || chunkPlan.isa != CurrentKernelIsa() ||
+      !PlanMatchesInputs())
+    BuildChunkPlan();
   if (!chunkPlan.chunked) {
     EndFrameWalk(version);
     RenderFrameByFrame(buffer, frames);
     return;
   }
 
+  NoiseGenerator noise = noiseGenerator;
   for (int32_t f = 0; f < frames; ++f) {
-    signals.noise[f] = noiseGenerator.Advance();
+    signals.noise[f] = noise.Advance();
     signals.left[f] = 0;
     signals.right[f] = 0;
   }
+  noiseGenerator = noise;
   RefreshConstants();
   RunUnits(frames);
   EndFrameWalk(version);
