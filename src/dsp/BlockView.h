@@ -9,6 +9,7 @@
 
 #include "dsp/DspMemory.h"
 #include "dsp/FixedPoint.h"
+#include "dsp/Tables.h"
 
 struct BlockView {
   explicit BlockView(int32_t block) : words(&DspMemory.word[block]) {}
@@ -23,6 +24,9 @@ struct BlockView {
   // The index is masked into DspMemory so that no input word, whatever it
   // holds, can read outside the array.
   int32_t in(int32_t k) const { return DspMemory.Load(Load(BlockWord::kInput + k) & (kDspWordCount - 1)); }
+  // The exponential curve of an input: a view that holds an input fixed
+  // over many frames may look it up once.
+  int32_t curveIn(int32_t k) const { return Curve(in(k)); }
   int32_t out(int32_t o) const { return Load(BlockWord::kOutput + o); }
   void setOut(int32_t o, int32_t v) const { Store(BlockWord::kOutput + o, v); }
   int32_t state(int32_t k) const { return Load(BlockWord::kState + k); }

@@ -32,12 +32,12 @@ void RenderENV(View b) {
   b.setOut(kEnvLevel, fx::Select(triggered, 0, b.out(kEnvLevel)));
   const auto level = b.out(kEnvLevel);
 
-  const auto rising = fx::Add(level, Curve(b.in(kAttackRate)));
+  const auto rising = fx::Add(level, b.curveIn(kAttackRate));
   const auto peaked = rising >= kEnvPeak;
   const auto aboveBreakPoint = fx::Shl(b.in(kBreakPoint), 9) < level;
   // Both rates are looked up before the level picks one: the lookups stay off
   // the chain from one frame's level to the next.
-  const auto rate = fx::Select(aboveBreakPoint, Curve(b.in(kDecay1Rate)), Curve(b.in(kDecay2Rate)));
+  const auto rate = fx::Select(aboveBreakPoint, b.curveIn(kDecay1Rate), b.curveIn(kDecay2Rate));
   const auto falling = fx::Max(fx::Sub(level, rate), 0);
 
   const auto attacking = b.out(kEnvAttackFlag) != 0;
@@ -58,7 +58,7 @@ void RenderSampleHold(View b) {
 // Moves toward the input by (difference x rate) / 2^22 per frame.
 template <class View>
 void RenderGLI(View b) {
-  const auto rate = Curve(b.in(1));
+  const auto rate = b.curveIn(1);
   const auto step = fx::Sar(fx::Mul(fx::Sub(b.in(0), b.out(0)), rate), 6);
   const auto accumulator = fx::Add(b.state(kGlideAccumulator), step);
   b.setState(kGlideAccumulator, accumulator);

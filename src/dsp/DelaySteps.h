@@ -44,7 +44,7 @@ void RenderDLY(View b) {
   const int32_t position = DelayPosition(b);
   const int32_t stored = buffer[position];
 
-  const int32_t direct = fx::Sar(fx::Mul(b.in(kAudio), Curve(b.in(kDirectLevel))), 15);
+  const int32_t direct = fx::Sar(fx::Mul(b.in(kAudio), b.curveIn(kDirectLevel)), 15);
   b.setOut(0, fx::Int16(fx::Add(direct, stored)));
 
   const int32_t feedback = b.in(kFeedbackOrModulation);

@@ -41,6 +41,7 @@ struct LaneView {
   int32_t ctl(int32_t c) const { return s->ctl[c]; }
   void setCtl(int32_t c, int32_t v) const { s->ctl[c] = v; }
   int32_t in(int32_t k) const { return s->in[k][f]; }
+  int32_t curveIn(int32_t k) const { return Curve(in(k)); }
   int32_t out(int32_t o) const { return s->out[o]; }
   void setOut(int32_t o, int32_t v) const { s->out[o] = v; }
   int32_t state(int32_t k) const { return s->state[k]; }
@@ -122,6 +123,7 @@ struct VectorState {
   static constexpr int32_t kWidth = sizeof(V) / sizeof(int32_t);
   V ctl[kControllerCount], out[kOutputCount], state[kStepStateWords], rangeShift, bufferNumber;
   V fixedIn[kInputCount];  // inputs on constant slots in every lane, read once
+  V fixedCurve[kInputCount];  // and their curves
   uint32_t varying;        // bit k: input k reads a record in some lane
   const int32_t* in[kInputCount][kWidth];
   int32_t* record[kOutputCount][kWidth];
@@ -157,6 +159,7 @@ struct VectorView {
     return v;
 #endif
   }
+  V curveIn(int32_t k) const { return ((s->varying >> k) & 1) == 0 ? s->fixedCurve[k] : Curve(in(k)); }
   V out(int32_t o) const { return s->out[o]; }
   template <class T>
   void setOut(int32_t o, T v) const {
@@ -200,6 +203,7 @@ void LoadLanes(VectorState<V>& s, const KernelLane* lanes, int32_t laneCount, in
       if (live && !source.fixed) s.varying |= 1u << k;
     }
   }
+  for (int32_t k = 0; k < kInputCount; ++k) s.fixedCurve[k] = Curve(s.fixedIn[k]);
 }
 
 // Up to eight blocks as the lanes of one vector, frame by frame.
