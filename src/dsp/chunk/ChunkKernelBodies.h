@@ -173,10 +173,26 @@ struct VectorView {
   V word(int32_t offset) const { return offset == BlockWord::kRangeShift ? s->rangeShift : s->bufferNumber; }
   // The sequencer's steps, read live, each lane at its own offset.
   V word(V offset) const {
+#ifdef __AVX2__
+    // Each lane's block address plus its offset, gathered four lanes at a time.
+    const auto quarter = [&](int32_t first, __m128i offsets) {
+      const __m256i blocks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->words[first]));
+      const __m256i addresses = _mm256_add_epi64(blocks, _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 2));
+      return _mm256_i64gather_epi32(static_cast<const int*>(nullptr), addresses, 1);
+    };
+    if constexpr (VectorState<V>::kWidth == 4) {
+      return (V)quarter(0, (__m128i)offset);
+    } else {
+      const auto halves = (__m256i)offset;
+      return (V)_mm256_set_m128i(quarter(4, _mm256_extracti128_si256(halves, 1)),
+                                 quarter(0, _mm256_castsi256_si128(halves)));
+    }
+#else
     V v;
 #pragma GCC unroll 8
     for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->words[i][offset[i]].load(std::memory_order_relaxed);
     return v;
+#endif
   }
 };
 
