@@ -11,6 +11,7 @@
 #include "DspTestSupport.h"
 #include "dsp/RenderBuffer.h"
 #include "dsp/RenderSteps.h"
+#include "dsp/chunk/ChunkKernels.h"
 
 namespace {
 
@@ -69,11 +70,17 @@ struct Editor {
   std::mt19937 random{12345};
 };
 
-using RenderStress = ::testing::TestWithParam<RenderPath>;
+struct RenderWay {
+  RenderPath path;
+  KernelIsa isa;
+  const char* name;
+};
+using RenderStress = ::testing::TestWithParam<RenderWay>;
 
 TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
+  if (!UseKernelIsa(GetParam().isa)) GTEST_SKIP() << "this processor has no AVX2";
   ResetEngine();
-  SetRenderPath(GetParam());
+  SetRenderPath(GetParam().path);
   for (int32_t block = 0; block < kDspWordCount; block += kBlockWordCount)
     for (int32_t offset : kUntouchedOffsets) SetWord(block, offset, kSentinel);
   // Frame counters at the back of the list: each adds 1 to its own output.
@@ -121,9 +128,10 @@ TEST_P(RenderStress, EveryLiveBlockRunsInEveryFrameWhileTheListChanges) {
   SetRenderPath(RenderPath::Chunked);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, RenderStress, ::testing::Values(RenderPath::Chunked, RenderPath::FrameByFrame),
-                         [](const auto& info) {
-                           return info.param == RenderPath::Chunked ? "Chunked" : "FrameByFrame";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryPath, RenderStress,
+                         ::testing::Values(RenderWay{RenderPath::Chunked, KernelIsa::Avx2, "ChunkedAvx2"},
+                                           RenderWay{RenderPath::Chunked, KernelIsa::Sse2, "ChunkedSse2"},
+                                           RenderWay{RenderPath::FrameByFrame, KernelIsa::Sse2, "FrameByFrame"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

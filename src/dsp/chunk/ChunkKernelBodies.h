@@ -122,9 +122,9 @@ template <class V>
 struct VectorState {
   static constexpr int32_t kWidth = sizeof(V) / sizeof(int32_t);
   V ctl[kControllerCount], out[kOutputCount], state[kStepStateWords], rangeShift, bufferNumber;
-  V fixedIn[kInputCount];  // inputs on constant slots in every lane, read once
+  V fixedIn[kInputCount];     // inputs on constant slots in every lane, read once
   V fixedCurve[kInputCount];  // and their curves
-  uint32_t varying;        // bit k: input k reads a record in some lane
+  uint32_t varying;           // bit k: input k reads a record in some lane
   const int32_t* in[kInputCount][kWidth];
   int32_t* record[kOutputCount][kWidth];
   std::atomic<int32_t>* words[kWidth];
@@ -145,7 +145,9 @@ struct VectorView {
 #ifdef __AVX2__
     // Each lane's record pointer is its index, frame f the base: one gather per four lanes.
     const auto* frame = reinterpret_cast<const int*>(static_cast<uintptr_t>(f) * sizeof(int32_t));
-    const auto pointers = [&](int32_t first) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->in[k][first])); };
+    const auto pointers = [&](int32_t first) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->in[k][first]));
+    };
     const __m128i low = _mm256_i64gather_epi32(frame, pointers(0), 1);
     if constexpr (VectorState<V>::kWidth == 4) {
       return (V)low;

@@ -279,7 +279,8 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
                                                     : 1;
     const int32_t first = laneCount_;
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
-    p.unit[p.unitCount++] = {false, first, lanes, 0, 0, KernelFor(p.lane[first].opcode, lanes, p.lane[first].recordAll)};
+    p.unit[p.unitCount++] = {false, first, lanes,
+                             0,     0,     KernelFor(p.lane[first].opcode, lanes, p.lane[first].recordAll)};
     parts += lanes;
     count -= lanes;
   }

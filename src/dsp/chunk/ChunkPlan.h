@@ -74,7 +74,7 @@ struct ChunkPlan {
   bool chunked = false;
   uint32_t programSerial = 0;
   bool built = false;
-  KernelIsa isa = KernelIsa::Sse2;  // the kernels' instruction set when the plan was built
+  KernelIsa isa = KernelIsa::Sse2;                 // the kernels' instruction set when the plan was built
   int32_t inputWord[kDspBlockCount][kInputCount];  // per program entry, masked as the steps read them
 
   PlanUnit unit[kDspBlockCount];

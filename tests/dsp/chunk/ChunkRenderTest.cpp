@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <sstream>
 
 #include "dsp/DspTestSupport.h"
@@ -40,12 +41,14 @@ using Edit = std::function<void(int32_t piece)>;
 // Renders from `start` in pieces of the given lengths, with `edit` applied
 // between pieces: a piece always starts a chunk, so both paths see each edit
 // at the same frame.
-Capture RenderThrough(RenderPath path, const Capture& start, const std::vector<int32_t>& pieces, const Edit& edit) {
+Capture RenderThrough(RenderPath path, KernelIsa isa, const Capture& start, const std::vector<int32_t>& pieces,
+                      const Edit& edit) {
   for (int32_t i = 0; i < kDspWordCount; ++i) DspMemory.Store(i, start.words[i]);
   std::copy(start.delay.begin(), start.delay.end(), kDelay);
   noiseGenerator = start.noise;
   NoteRenderGraphChanged();
   SetRenderPath(path);
+  UseKernelIsa(isa);
   std::vector<int16_t> samples;
   for (size_t p = 0; p < pieces.size(); ++p) {
     if (edit && p > 0) edit(static_cast<int32_t>(p));
@@ -53,6 +56,7 @@ Capture RenderThrough(RenderPath path, const Capture& start, const std::vector<i
     samples.insert(samples.end(), piece.begin(), piece.end());
   }
   SetRenderPath(RenderPath::Chunked);
+  UseKernelIsa(ProcessorHasAvx2() ? KernelIsa::Avx2 : KernelIsa::Sse2);
   return Take(std::move(samples));
 }
 
@@ -78,11 +82,18 @@ void AddToHash(uint64_t& hash, const Capture& c) {
   for (int16_t sample : c.delay) add(static_cast<uint16_t>(sample));
 }
 
+// The chunked path with every instruction set this processor has, against the reference.
 std::string CompareFrom(const std::vector<int32_t>& pieces, const Edit& edit = nullptr, uint64_t* hash = nullptr) {
   const Capture start = Take();
-  const Capture reference = RenderThrough(RenderPath::FrameByFrame, start, pieces, edit);
+  const Capture reference = RenderThrough(RenderPath::FrameByFrame, KernelIsa::Sse2, start, pieces, edit);
   if (hash) AddToHash(*hash, reference);
-  return FirstDifference(RenderThrough(RenderPath::Chunked, start, pieces, edit), reference);
+  for (const KernelIsa isa : {KernelIsa::Sse2, KernelIsa::Avx2}) {
+    if (isa == KernelIsa::Avx2 && !ProcessorHasAvx2()) break;
+    const std::string difference =
+        FirstDifference(RenderThrough(RenderPath::Chunked, isa, start, pieces, edit), reference);
+    if (!difference.empty()) return (isa == KernelIsa::Avx2 ? "AVX2: " : "SSE2: ") + difference;
+  }
+  return "";
 }
 
 constexpr int32_t kOpcodes[] = {2,  4,  5,  6,  12, 13, 14, 15, 16, 17, 20, 24, 32, 33,
@@ -93,7 +104,9 @@ constexpr int32_t kOpcodes[] = {2,  4,  5,  6,  12, 13, 14, 15, 16, 17, 20, 24, 
 // zero slots, now and then a state word or a shared delay buffer.
 class RandomPatch {
  public:
-  explicit RandomPatch(uint32_t seed) : rng_(seed) {
+  // kinds: the opcodes drawn from; a few kinds make many blocks of one kind
+  // on one level, which run as the lanes of one vector.
+  explicit RandomPatch(uint32_t seed, std::span<const int32_t> kinds = kOpcodes) : rng_(seed) {
     const int32_t count = Pick(2, 40);
     int32_t delayBuffers = 0;
     const bool shareBuffers = Pick(0, 5) == 0;
@@ -106,7 +119,7 @@ class RandomPatch {
         for (int32_t w = kOutput; w < kState + 3; ++w) DspMemory.Store(b + w, Value());
       for (int32_t s = 0; s < kSequencerSteps; ++s) DspMemory.Store(b + kStep + s, Value());
       DspMemory.Store(b + kRangeShift, Pick(0, 2) == 0 ? Value() : 8 * Pick(0, 1));
-      const int32_t op = kOpcodes[Pick(0, std::size(kOpcodes) - 1)];
+      const int32_t op = kinds[Pick(0, kinds.size() - 1)];
       opcodes_.push_back(op);
       int32_t buffer = op == Opcode::kDRM ? 0 : -1;
       if (UsesDelayBuffer(op)) buffer = shareBuffers ? Pick(0, 3) : delayBuffers++ % 4;
@@ -191,6 +204,26 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   std::ifstream(path) >> recorded;
   EXPECT_EQ(golden, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
   EXPECT_TRUE(refused > 10 && cyclic > 50 && kernelsOnly > 10) << refused << ", " << cyclic << ", " << kernelsOnly;
+}
+
+// Patches of a few kinds, so that blocks of every kind that runs as vector
+// lanes share kernels of 2 to 8 lanes, beside MIDI and the kinds without state.
+TEST_F(ChunkRenderTest, BlocksRunAsVectorLanesRenderAsTheReference) {
+  constexpr int32_t kLaneKinds[] = {2, 12, 14, 16, 37, 38, 39, 40, 41, 42, 43, 44, 45};
+  std::vector<int32_t> laneBlocksOf(kOpcodeLimit);
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    SCOPED_TRACE(seed);
+    ResetEngine();
+    const int32_t kinds[] = {kLaneKinds[seed % std::size(kLaneKinds)], kLaneKinds[seed / 7 % std::size(kLaneKinds)],
+                             Opcode::kMID, Opcode::kADD, Opcode::kOUT};
+    RandomPatch patch(seed, std::span(kinds, seed % 3 == 0 ? 5 : 2));
+    const RenderPlanSummary plan = InspectRenderPlan();
+    for (int32_t u = 0; plan.chunked && u < chunkPlan.unitCount; ++u)
+      if (!chunkPlan.unit[u].cyclic && chunkPlan.unit[u].count > 1)
+        laneBlocksOf[chunkPlan.lane[chunkPlan.unit[u].first].opcode] += chunkPlan.unit[u].count;
+    ASSERT_EQ(CompareFrom({static_cast<int32_t>(seed % 97) + 1, 700}), "");
+  }
+  for (const int32_t kind : kLaneKinds) EXPECT_GT(laneBlocksOf[kind], 8) << "opcode " << kind;
 }
 
 // The blocks of graphs.txt.
