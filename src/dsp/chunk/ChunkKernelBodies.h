@@ -28,12 +28,15 @@ struct LaneState {
   int32_t out[kOutputCount];
   int32_t state[kStepStateWords];
   int32_t rangeShift, bufferNumber;
+  int32_t midiEvent[BlockWord::kMidiEventWords];
 };
 
 // The view a step sees in a chunk: its own controllers, outputs and state
 // from the lane, its inputs from the records at frame f. word() reads the
-// block words no step writes: the range shift and the buffer number as they
-// stood when the chunk began, like the controllers, the sequencer's steps live.
+// block words no step writes: the range shift, the buffer number and the MIDI
+// event words as they stood when the chunk began, like the controllers (the
+// MIDI input writes between renders, and no chunk spans two), the
+// sequencer's steps live.
 struct LaneView {
   LaneState* s;
   int32_t f;
@@ -49,6 +52,8 @@ struct LaneView {
   int32_t word(int32_t offset) const {
     if (offset == BlockWord::kRangeShift) return s->rangeShift;
     if (offset == BlockWord::kBufferNumber) return s->bufferNumber;
+    const int32_t event = offset - BlockWord::kMidiEvent;
+    if (event >= 0 && event < BlockWord::kMidiEventWords) return s->midiEvent[event];
     return s->words[offset].load(std::memory_order_relaxed);
   }
 };
@@ -67,6 +72,8 @@ void LoadLane(LaneState& s, const KernelLane& lane) {
   for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k] = LoadWord(lane, BlockWord::kState + k);
   s.rangeShift = LoadWord(lane, BlockWord::kRangeShift);
   s.bufferNumber = LoadWord(lane, BlockWord::kBufferNumber);
+  if constexpr (Op == Opcode::kMID)
+    for (int32_t e = 0; e < BlockWord::kMidiEventWords; ++e) s.midiEvent[e] = LoadWord(lane, BlockWord::kMidiEvent + e);
   for (int32_t k = 0; k < kInputCount; ++k) s.in[k] = *lane.input[k].data + lane.input[k].offset;
   for (int32_t o = 0; o < kOutputCount; ++o) {
     s.record[o] = lane.record[o];
