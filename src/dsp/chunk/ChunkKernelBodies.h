@@ -4,7 +4,9 @@
 // is flattened, so the steps and helpers it calls are built inside it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #ifdef __AVX2__
@@ -252,12 +254,18 @@ template <int32_t Op, class V, bool RecordAll>
         lanes[i], [&](int32_t o) { return s.out[o][i]; }, [&](int32_t k) { return s.state[k][i]; }, s.ctl[5][i]);
 }
 
+#include "dsp/chunk/DelayKernel.h"
+
 template <int32_t Op>
 struct Kernels {
   static constexpr KernelsOfKind MakeKernels() {
     KernelsOfKind k{{{RunKernel<Op, 1, false>, RunKernel<Op, 2, false>, RunKernel<Op, 4, false>},
                      {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}},
                     {}};
+    if constexpr (Op == Opcode::kDLY) {
+      k.scalar[0][0] = RunDelayKernel<false>;
+      k.scalar[1][0] = RunDelayKernel<true>;
+    }
     if constexpr (RunsAcrossBlocks(Op)) {
       k.vector[0][0] = RunVectorKernel<Op, Lanes4, false>;
       k.vector[0][1] = RunVectorKernel<Op, Lanes8, false>;

@@ -69,8 +69,11 @@ constexpr bool HoldsNoState(int32_t opcode) {
     default: return false;
   }
 }
-// How many blocks of a kind one kernel runs at most.
-constexpr int32_t MostLanes(int32_t opcode) { return RunsAcrossBlocks(opcode) ? 8 : HoldsNoState(opcode) ? 1 : 4; }
+// How many blocks of a kind one kernel runs at most. DLY runs its frames
+// side by side instead (DelayKernel.h).
+constexpr int32_t MostLanes(int32_t opcode) {
+  return RunsAcrossBlocks(opcode) ? 8 : HoldsNoState(opcode) || opcode == Opcode::kDLY ? 1 : 4;
+}
 
 // laneCount 1 to MostLanes(opcode); opcode one with a step. Lanes of one
 // kernel agree on recordAll.
