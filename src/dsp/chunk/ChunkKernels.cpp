@@ -92,14 +92,45 @@ template <int32_t Op, int32_t Lanes, bool RecordAll>
   for (int32_t i = 0; i < Lanes; ++i) StoreLane<Op>(s[i], lanes[i]);
 }
 
+// --- Self-wired blocks -------------------------------------------------------
+// A block that reads its own output runs alone, its self-reading inputs
+// picked from its outputs by selects rather than an index, so that the
+// outputs stay in registers.
+struct SelfWiredView : LaneView {
+  const int32_t* own;
+  int32_t in(int32_t k) const {
+    int32_t value = LaneView::in(k);
+#pragma GCC unroll 5
+    for (int32_t o = 0; o < kOutputCount; ++o) value = own[k] == o ? s->out[o] : value;
+    return value;
+  }
+};
+
+template <int32_t Op, bool RecordAll>
+[[gnu::flatten]] void RunSelfWiredKernel(const KernelLane* lane, int32_t frames, ChunkSignals& signals) {
+  constexpr uint32_t kRecorded = OutputsWrittenBy(Op) & (RecordAll ? 0b11111 : 0b00001);
+  LaneState s;
+  LoadLane<Op, kRecorded>(s, *lane);
+  int32_t own[kInputCount];
+  for (int32_t k = 0; k < kInputCount; ++k) own[k] = lane->ownOutput[k];
+  for (int32_t f = 0; f < frames; ++f) {
+    RunStep<Op>(SelfWiredView{{&s, f}, own}, signals.noise[f], signals.left[f], signals.right[f]);
+    RecordFrame<kRecorded>(s, f);
+  }
+  StoreLane<Op>(s, *lane);
+}
+// ------------------------------------------------------------------------------
+
 struct KernelSet {
   ChunkKernel byLanes[2][3];  // output 0 recorded or all; 1, 2, 4 lanes
+  ChunkKernel selfWired[2];   // output 0 recorded or all
 };
 
 template <int32_t Op>
 struct Kernels {
   static constexpr KernelSet value{{{RunKernel<Op, 1, false>, RunKernel<Op, 2, false>, RunKernel<Op, 4, false>},
-                                    {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}}};
+                                    {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}},
+                                   {RunSelfWiredKernel<Op, false>, RunSelfWiredKernel<Op, true>}};
 };
 
 struct KernelTable {
@@ -112,7 +143,8 @@ constexpr KernelTable kKernels;
 
 }  // namespace
 
-ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll) {
+ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll, bool selfWired) {
+  if (selfWired) return kKernels.set[opcode].selfWired[recordAll];
   const int32_t index = laneCount >= 4 ? 2 : laneCount - 1;
   return kKernels.set[opcode].byLanes[recordAll][index];
 }

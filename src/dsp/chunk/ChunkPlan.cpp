@@ -12,6 +12,8 @@ namespace {
 
 constexpr int32_t kMostEdges = kDspBlockCount * kInputCount;
 constexpr int32_t kConstant = -1;  // the writer of an input that reads no written output
+// Where a self-wired lane's own inputs point: read, then passed over for the output.
+const int32_t* const kZeroData = kZeroFrames;
 
 int32_t Load(int32_t word) { return DspMemory.Load(word); }
 bool Written(int32_t opcode, int32_t o) { return ((OutputsWrittenBy(opcode) >> o) & 1) != 0; }
@@ -27,11 +29,9 @@ class PlanBuilder {
   const ProgramEntry& Entry(int32_t i) const { return program_->entry[i]; }
   int32_t OutputWord(int32_t i, int32_t o) const { return Entry(i).block + BlockWord::kOutput + o; }
   int32_t* RecordOf(int32_t i, int32_t o) const { return plan_->recordFrames[record_[i][o]]; }
-  bool Cyclic(int32_t s) const {
-    return memberStart_[s + 1] - memberStart_[s] > 1 || readsItself_[member_[memberStart_[s]]];
-  }
+  bool Cyclic(int32_t s) const { return memberStart_[s + 1] - memberStart_[s] > 1; }
   bool RecordsBeyondOutputZero(int32_t i) const;
-  // The kernel grouping of a part: by level, then by opcode and record set, cyclic parts last.
+  // The kernel grouping of a part: by level, then by opcode, self-wiring and record set, cyclic parts last.
   int64_t OrderKey(int32_t s) const;
 
   bool MapWriters();
@@ -219,6 +219,9 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
       slot.value = 0;
       slot.data = kZeroFrames;
       lane.input[k] = {&slot.data, 0};
+    } else if (j == i) {
+      lane.ownOutput[k] = static_cast<int8_t>(output_[i][k]);
+      lane.input[k] = {&kZeroData, 0};
     } else {
       // A writer earlier in the program has already run in this frame.
       lane.input[k] = {&p.recordData[record_[j][output_[i][k]]], j < i ? 1 : 0};
@@ -232,7 +235,7 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
 void PlanBuilder::AddCycleUnit(int32_t s) {
   ChunkPlan& p = *plan_;
   PlanUnit& unit = p.unit[p.unitCount++];
-  unit = {true, cycleOpCount_, 0, captureCount_, 0};
+  unit = {true, false, cycleOpCount_, 0, captureCount_, 0};
   const auto stamp = static_cast<int32_t>(++stamp_);
 
   // The outside outputs the part reads, in program order of their writers.
@@ -271,9 +274,10 @@ void PlanBuilder::AddCycleUnit(int32_t s) {
 // up to four lanes.
 void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
+  const bool selfWired = readsItself_[member_[memberStart_[parts[0]]]];
   while (count > 0) {
-    const int32_t lanes = count >= 4 ? 4 : count >= 2 ? 2 : 1;
-    p.unit[p.unitCount++] = {false, laneCount_, lanes, 0, 0};
+    const int32_t lanes = selfWired ? 1 : count >= 4 ? 4 : count >= 2 ? 2 : 1;
+    p.unit[p.unitCount++] = {false, selfWired, laneCount_, lanes, 0, 0};
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
     parts += lanes;
     count -= lanes;
@@ -282,8 +286,9 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
 
 int64_t PlanBuilder::OrderKey(int32_t s) const {
   const int32_t first = member_[memberStart_[s]];
-  const int32_t kind = Cyclic(s) ? 2 * kOpcodeLimit : 2 * Entry(first).opcode + RecordsBeyondOutputZero(first);
-  return static_cast<int64_t>(level_[s]) * (2 * kOpcodeLimit + 1) + kind;
+  const int32_t kind =
+      Cyclic(s) ? 4 * kOpcodeLimit : 4 * Entry(first).opcode + 2 * readsItself_[first] + RecordsBeyondOutputZero(first);
+  return static_cast<int64_t>(level_[s]) * (4 * kOpcodeLimit + 1) + kind;
 }
 
 void PlanBuilder::BuildUnits() {

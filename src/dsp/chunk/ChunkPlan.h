@@ -8,8 +8,9 @@
 //
 // The terms, used alike in the code:
 // - entry: a block's position in the render program (RenderProgram.h);
-// - part: a strongly connected set of entries; acyclic when it is one entry
-//   that does not read itself, cyclic otherwise;
+// - part: a strongly connected set of entries; acyclic when it is one entry,
+//   cyclic otherwise. A lone entry that reads itself is acyclic: its kernel
+//   reads its own outputs as the step leaves them, as on the live words;
 // - level: one more than the highest level among the parts a part reads;
 //   parts of one level do not read each other;
 // - record: one output of one block over a chunk, [0] before it and [1 + f]
@@ -53,6 +54,7 @@ struct CycleOp {
 
 struct PlanUnit {
   bool cyclic;
+  bool selfWired;                      // kernel: one lane that reads its own outputs
   int32_t first, count;                // lanes (kernel) or cycle ops (cyclic)
   int32_t firstCapture, captureCount;  // cyclic: outputs recorded after each frame
 };

@@ -63,7 +63,7 @@ void RunUnits(int32_t frames) {
       RunCycle(unit, frames);
     } else {
       const KernelLane* lanes = p.lane + unit.first;
-      KernelFor(lanes[0].opcode, unit.count, lanes[0].recordAll)(lanes, frames, signals);
+      KernelFor(lanes[0].opcode, unit.count, lanes[0].recordAll, unit.selfWired)(lanes, frames, signals);
     }
   }
 }
