@@ -40,7 +40,7 @@ class PlanBuilder {
   void LevelParts();
   void AssignRecords();
   KernelLane MakeLane(int32_t i);
-  void AddCycleUnit(int32_t s);
+  void AddCycleUnit(const int32_t* parts, int32_t count);
   void AddKernelUnits(const int32_t* parts, int32_t count);
   void BuildUnits();
 
@@ -69,13 +69,14 @@ class PlanBuilder {
   int32_t level_[kDspBlockCount]{};
   int32_t order_[kDspBlockCount]{};
 
-  // Replays of one cyclic part; a mark equal to the part's stamp says the output is listed already.
-  int32_t replayMark_[kDspBlockCount][kOutputCount]{};
-  int32_t replayEntry_[kMostEdges]{}, replayOutput_[kMostEdges]{}, replayByWriter_[kMostEdges]{};
+  // Replays of one cyclic part: a mark equal to the part's stamp says that an
+  // outside output is in its word already, of this frame (late) or the last.
+  uint32_t replayMark_[kDspBlockCount][kOutputCount]{};
+  bool replayLate_[kDspBlockCount][kOutputCount]{};
   uint32_t stamp_ = 0;
   int32_t fill_[kDspBlockCount]{};
 
-  int32_t laneCount_ = 0, cycleOpCount_ = 0, captureCount_ = 0;
+  int32_t laneCount_ = 0, cycleStepCount_ = 0, replayCount_ = 0, captureCount_ = 0;
 };
 
 // Finds the writer of every input; false where the program must run frame by frame.
@@ -232,41 +233,34 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
   return lane;
 }
 
-void PlanBuilder::AddCycleUnit(int32_t s) {
+// The cyclic parts of one level, one after another in each frame: none reads another.
+void PlanBuilder::AddCycleUnit(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
   PlanUnit& unit = p.unit[p.unitCount++];
-  unit = {true, false, cycleOpCount_, 0, captureCount_, 0};
-  const auto stamp = static_cast<int32_t>(++stamp_);
-
-  // The outside outputs the part reads, in program order of their writers.
-  int32_t replays = 0;
-  for (int32_t m = memberStart_[s]; m < memberStart_[s + 1]; ++m)
-    for (int32_t k = 0; k < kInputCount; ++k) {
-      const int32_t i = member_[m], j = writer_[i][k];
-      if (j < 0 || part_[j] == s) continue;
-      int32_t& mark = replayMark_[j][output_[i][k]];
-      if (mark == stamp) continue;
-      mark = stamp;
-      replayEntry_[replays] = j;
-      replayOutput_[replays++] = output_[i][k];
-    }
-  int32_t* byWriter = replayByWriter_;
-  for (int32_t r = 0; r < replays; ++r) byWriter[r] = r;
-  std::sort(byWriter, byWriter + replays, [this](int32_t x, int32_t y) { return replayEntry_[x] < replayEntry_[y]; });
-
-  int32_t m = memberStart_[s], r = 0;
-  while (m < memberStart_[s + 1] || r < replays) {
-    if (r < replays && (m == memberStart_[s + 1] || replayEntry_[byWriter[r]] < member_[m])) {
-      const int32_t j = replayEntry_[byWriter[r]], o = replayOutput_[byWriter[r++]];
-      p.cycleOp[cycleOpCount_++] = {-1, nullptr, &DspMemory.word[OutputWord(j, o)], RecordOf(j, o)};
-    } else {
-      const int32_t i = member_[m++];
-      p.cycleOp[cycleOpCount_++] = {Entry(i).block, Entry(i).step, nullptr, nullptr};
+  unit = {true, false, cycleStepCount_, 0, captureCount_, 0, replayCount_};
+  p.cyclicParts += count;
+  for (const int32_t* s = parts; s != parts + count; ++s) {
+    const uint32_t stamp = ++stamp_;
+    for (int32_t m = memberStart_[*s]; m < memberStart_[*s + 1]; ++m) {
+      const int32_t i = member_[m];
+      for (int32_t k = 0; k < kInputCount; ++k) {
+        const int32_t j = writer_[i][k], o = output_[i][k];
+        if (j < 0 || part_[j] == *s) continue;
+        // A writer earlier in the program has already run in this frame. In
+        // program order the readers want last frame's value, then this
+        // frame's: at most two replays.
+        const bool late = j < i;
+        if (replayMark_[j][o] == stamp && replayLate_[j][o] == late) continue;
+        replayMark_[j][o] = stamp;
+        replayLate_[j][o] = late;
+        p.replay[replayCount_++] = {&DspMemory.word[OutputWord(j, o)], RecordOf(j, o) + late, RecordOf(j, o)};
+      }
+      p.cycleStep[cycleStepCount_++] = {Entry(i).step, Entry(i).block, p.replay + replayCount_};
       for (int32_t o = 0; o < kOutputCount; ++o)
         if (record_[i][o] >= 0) p.capture[captureCount_++] = {OutputWord(i, o), RecordOf(i, o)};
     }
   }
-  unit.count = cycleOpCount_ - unit.first;
+  unit.count = cycleStepCount_ - unit.first;
   unit.captureCount = captureCount_ - unit.firstCapture;
 }
 
@@ -277,7 +271,7 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   const bool selfWired = readsItself_[member_[memberStart_[parts[0]]]];
   while (count > 0) {
     const int32_t lanes = selfWired ? 1 : count >= 4 ? 4 : count >= 2 ? 2 : 1;
-    p.unit[p.unitCount++] = {false, selfWired, laneCount_, lanes, 0, 0};
+    p.unit[p.unitCount++] = {false, selfWired, laneCount_, lanes, 0, 0, 0};
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
     parts += lanes;
     count -= lanes;
@@ -295,15 +289,13 @@ void PlanBuilder::BuildUnits() {
   for (int32_t s = 0; s < partCount_; ++s) order_[s] = s;
   std::sort(order_, order_ + partCount_, [this](int32_t x, int32_t y) { return OrderKey(x) < OrderKey(y); });
 
-  cycleOpCount_ = captureCount_ = laneCount_ = 0;
+  cycleStepCount_ = replayCount_ = captureCount_ = laneCount_ = 0;
+  plan_->cyclicParts = 0;
   for (int32_t first = 0; first < partCount_;) {
-    if (Cyclic(order_[first])) {
-      AddCycleUnit(order_[first++]);
-      continue;
-    }
     int32_t last = first + 1;
     while (last < partCount_ && OrderKey(order_[last]) == OrderKey(order_[first])) ++last;
-    AddKernelUnits(order_ + first, last - first);
+    if (Cyclic(order_[first])) AddCycleUnit(order_ + first, last - first);
+    else AddKernelUnits(order_ + first, last - first);
     first = last;
   }
 }
@@ -354,15 +346,8 @@ RenderPlanSummary InspectRenderPlan() {
   RebuildProgram(BeginFrameWalk());
   BuildChunkPlan();
   const ChunkPlan& p = chunkPlan;
-  RenderPlanSummary summary{p.chunked, 0, 0, 0, p.unitCount};
-  for (int32_t u = 0; u < p.unitCount; ++u) {
-    const PlanUnit& unit = p.unit[u];
-    if (!unit.cyclic) {
-      summary.kernelBlocks += unit.count;
-      continue;
-    }
-    ++summary.cyclicParts;
-    for (int32_t o = unit.first; o < unit.first + unit.count; ++o) summary.cyclicBlocks += p.cycleOp[o].step != nullptr;
-  }
+  RenderPlanSummary summary{p.chunked, 0, p.cyclicParts, 0, p.unitCount};
+  for (int32_t u = 0; u < p.unitCount; ++u)
+    (p.unit[u].cyclic ? summary.cyclicBlocks : summary.kernelBlocks) += p.unit[u].count;
   return summary;
 }

@@ -33,26 +33,26 @@ void RefreshConstants() {
 }
 
 void RunCycle(const PlanUnit& unit, int32_t frames) {
-  const WordRecord* const captures = chunkPlan.capture + unit.firstCapture;
+  const ChunkPlan& p = chunkPlan;
+  const WordRecord* const captures = p.capture + unit.firstCapture;
   const WordRecord* const capturesEnd = captures + unit.captureCount;
   for (const WordRecord* c = captures; c != capturesEnd; ++c) c->record[0] = DspMemory.Load(c->word);
-  const CycleOp* const ops = chunkPlan.cycleOp + unit.first;
-  const CycleOp* const opsEnd = ops + unit.count;
-  // Before the first frame the outside words read as they stood before the chunk.
-  for (const CycleOp* op = ops; op != opsEnd; ++op)
-    if (op->step == nullptr) op->word->store(op->record[0], std::memory_order_relaxed);
+  const CycleStep* const steps = p.cycleStep + unit.first;
+  const CycleStep* const stepsEnd = steps + unit.count;
+  const Replay* const replays = p.replay + unit.firstReplay;
+  const Replay* const replaysEnd = stepsEnd[-1].replayEnd;
 
   for (int32_t f = 0; f < frames; ++f) {
     const int32_t noise = signals.noise[f];
-    int32_t left = signals.left[f], right = signals.right[f];
-    for (const CycleOp* op = ops; op != opsEnd; ++op) {
-      if (op->step != nullptr) op->step(BlockView{op->block}, noise, left, right);
-      else op->word->store(op->record[1 + f], std::memory_order_relaxed);
+    const Replay* r = replays;
+    for (const CycleStep* s = steps; s != stepsEnd; ++s) {
+      for (; r != s->replayEnd; ++r) r->word->store(r->frames[f], std::memory_order_relaxed);
+      s->step(BlockView{s->block}, noise, signals.left[f], signals.right[f]);
     }
-    signals.left[f] = left;
-    signals.right[f] = right;
     for (const WordRecord* c = captures; c != capturesEnd; ++c) c->record[1 + f] = DspMemory.Load(c->word);
   }
+  // The outside words end as the frame-by-frame loop leaves them.
+  for (const Replay* r = replays; r != replaysEnd; ++r) r->word->store(r->record[frames], std::memory_order_relaxed);
 }
 
 void RunUnits(int32_t frames) {
