@@ -94,14 +94,16 @@ template <int32_t Op, int32_t Lanes, bool RecordAll>
 
 // --- Self-wired blocks -------------------------------------------------------
 // A block that reads its own output runs alone, its self-reading inputs
-// picked from its outputs by selects rather than an index, so that the
-// outputs stay in registers.
+// picked from the outputs its step writes by selects rather than an index,
+// so that the outputs stay in registers.
+template <int32_t Op>
 struct SelfWiredView : LaneView {
   const int32_t* own;
   int32_t in(int32_t k) const {
     int32_t value = LaneView::in(k);
 #pragma GCC unroll 5
-    for (int32_t o = 0; o < kOutputCount; ++o) value = own[k] == o ? s->out[o] : value;
+    for (int32_t o = 0; o < kOutputCount; ++o)
+      if ((OutputsWrittenBy(Op) >> o) & 1) value = own[k] == o ? s->out[o] : value;
     return value;
   }
 };
@@ -114,7 +116,7 @@ template <int32_t Op, bool RecordAll>
   int32_t own[kInputCount];
   for (int32_t k = 0; k < kInputCount; ++k) own[k] = lane->ownOutput[k];
   for (int32_t f = 0; f < frames; ++f) {
-    RunStep<Op>(SelfWiredView{{&s, f}, own}, signals.noise[f], signals.left[f], signals.right[f]);
+    RunStep<Op>(SelfWiredView<Op>{{&s, f}, own}, signals.noise[f], signals.left[f], signals.right[f]);
     RecordFrame<kRecorded>(s, f);
   }
   StoreLane<Op>(s, *lane);
