@@ -15,6 +15,22 @@ constexpr int32_t kConstant = -1;  // the writer of an input that reads no writt
 // Where a self-wired lane's own inputs point: read, then passed over for the output.
 const int32_t* const kZeroData = kZeroFrames;
 
+// What the chunked path costs against the frame-by-frame loop, in
+// instructions per frame. A kernel lane saves on its block; a cyclic step
+// pays its call and its share of the frame loop beyond what the reference
+// pays for the block; replays and captures cost what they move. Fitted by
+// least squares to callgrind counts of 72 random patches of ChunkRenderTest
+// (chunked minus frame-by-frame instructions per frame against the counts of
+// lanes, steps, replays and captures); on FullPatchFeedback the loop alone
+// takes 14 instructions per cyclic step, 7 per replay and 8 per capture. The
+// chunked path's own saving per frame (11) is left out, to the reference's side.
+namespace cost {
+constexpr int32_t kKernelLaneSaving = 21;
+constexpr int32_t kCyclicStep = 6;
+constexpr int32_t kReplay = 13;
+constexpr int32_t kCapture = 8;
+}  // namespace cost
+
 int32_t Load(int32_t word) { return DspMemory.Load(word); }
 bool Written(int32_t opcode, int32_t o) { return ((OutputsWrittenBy(opcode) >> o) & 1) != 0; }
 
@@ -43,6 +59,7 @@ class PlanBuilder {
   void AddCycleUnit(const int32_t* parts, int32_t count);
   void AddKernelUnits(const int32_t* parts, int32_t count);
   void BuildUnits();
+  bool FasterThanFrameByFrame() const;
 
   ChunkPlan* plan_ = nullptr;
   const RenderProgram* program_ = nullptr;
@@ -300,6 +317,11 @@ void PlanBuilder::BuildUnits() {
   }
 }
 
+bool PlanBuilder::FasterThanFrameByFrame() const {
+  return cost::kCyclicStep * cycleStepCount_ + cost::kReplay * replayCount_ + cost::kCapture * captureCount_ <=
+         cost::kKernelLaneSaving * laneCount_;
+}
+
 void PlanBuilder::Build(ChunkPlan& plan, const RenderProgram& program) {
   plan_ = &plan;
   program_ = &program;
@@ -318,7 +340,7 @@ void PlanBuilder::Build(ChunkPlan& plan, const RenderProgram& program) {
   LevelParts();
   AssignRecords();
   BuildUnits();
-  plan.chunked = true;
+  plan.chunked = FasterThanFrameByFrame();
 }
 
 }  // namespace

@@ -32,7 +32,8 @@
 // The whole program stays on the frame-by-frame path when the analysis
 // cannot prove a chunk exact: an input that reads a state word or a
 // step-written controller of a block in the program, two DLY/FLA blocks on
-// one delay buffer, a block listed twice. Audio thread only.
+// one delay buffer, a block listed twice; and when the plan would cost more
+// than the frame-by-frame loop: most blocks in cyclic parts. Audio thread only.
 #pragma once
 
 #include <atomic>
