@@ -23,7 +23,10 @@ const int32_t* const kZeroData = kZeroFrames;
 // (chunked minus frame-by-frame instructions per frame against the counts of
 // lanes, steps, replays and captures); on FullPatchFeedback the loop alone
 // takes 14 instructions per cyclic step, 7 per replay and 8 per capture. The
-// chunked path's own saving per frame (11) is left out, to the reference's side.
+// chunked path's own saving per frame (11) is left out, to the reference's
+// side. Replays of held outputs, skipped since, make the rule err the same
+// way: of the 47 random patches with cyclic parts, it refuses the three slower
+// chunked and two that were up to 7% faster. Faster kernels call for a refit.
 namespace cost {
 constexpr int32_t kKernelLaneSaving = 21;
 constexpr int32_t kCyclicStep = 6;
