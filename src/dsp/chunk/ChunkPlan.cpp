@@ -90,9 +90,9 @@ class PlanBuilder {
   int32_t order_[kDspBlockCount]{};
 
   // Replays of one cyclic part: a mark equal to the part's stamp says that an
-  // outside output is in its word already, of this frame (late) or the last.
+  // outside output is in its word already, of this frame or of the last.
   uint32_t replayMark_[kDspBlockCount][kOutputCount]{};
-  bool replayLate_[kDspBlockCount][kOutputCount]{};
+  bool replayThisFrame_[kDspBlockCount][kOutputCount]{};
   uint32_t stamp_ = 0;
   int32_t fill_[kDspBlockCount]{};
 
@@ -269,11 +269,12 @@ void PlanBuilder::AddCycleUnit(const int32_t* parts, int32_t count) {
         // A writer earlier in the program has already run in this frame. In
         // program order the readers want last frame's value, then this
         // frame's: at most two replays.
-        const bool late = j < i;
-        if (replayMark_[j][o] == stamp && replayLate_[j][o] == late) continue;
+        const bool thisFrame = j < i;
+        if (replayMark_[j][o] == stamp && replayThisFrame_[j][o] == thisFrame) continue;
         replayMark_[j][o] = stamp;
-        replayLate_[j][o] = late;
-        p.replay[replayCount_++] = {&DspMemory.word[OutputWord(j, o)], RecordOf(j, o) + late, RecordOf(j, o)};
+        replayThisFrame_[j][o] = thisFrame;
+        p.replay[replayCount_++] = {&DspMemory.word[OutputWord(j, o)], RecordOf(j, o) + (thisFrame ? 1 : 0),
+                                    RecordOf(j, o)};
       }
       p.cycleStep[cycleStepCount_++] = {Entry(i).step, Entry(i).block, p.replay + replayCount_};
       for (int32_t o = 0; o < kOutputCount; ++o)
