@@ -126,6 +126,37 @@ template <int32_t Op, int32_t Lanes, bool RecordAll>
         lanes[i], [&](int32_t o) { return s[i].out[o]; }, [&](int32_t k) { return s[i].state[k]; }, s[i].ctl[5]);
 }
 
+// A block that reads its own output runs alone, its self-reading inputs
+// picked from the outputs its step writes by selects rather than an index,
+// so that the outputs stay in registers.
+template <int32_t Op>
+struct SelfWiredView : LaneView {
+  const int32_t* own;
+  int32_t in(int32_t k) const {
+    int32_t value = LaneView::in(k);
+#pragma GCC unroll 5
+    for (int32_t o = 0; o < kOutputCount; ++o)
+      if ((OutputsWrittenBy(Op) >> o) & 1) value = own[k] == o ? s->out[o] : value;
+    return value;
+  }
+  int32_t curveIn(int32_t k) const { return Curve(in(k)); }
+};
+
+template <int32_t Op, bool RecordAll>
+[[gnu::flatten]] void RunSelfWiredKernel(const KernelLane* lane, int32_t, int32_t frames, ChunkSignals& signals) {
+  constexpr uint32_t kRecorded = RecordedOutputs<Op>(RecordAll);
+  LaneState s;
+  LoadLane<Op, kRecorded>(s, *lane);
+  int32_t own[kInputCount];
+  for (int32_t k = 0; k < kInputCount; ++k) own[k] = lane->ownOutput[k];
+  for (int32_t f = 0; f < frames; ++f) {
+    RunStep<Op>(SelfWiredView<Op>{{&s, f}, own}, signals.noise[f], signals.left[f], signals.right[f]);
+    RecordFrame<kRecorded>(s, f);
+  }
+  StoreLane<Op>(
+      *lane, [&](int32_t o) { return s.out[o]; }, [&](int32_t k) { return s.state[k]; }, s.ctl[5]);
+}
+
 // The words of up to eight blocks of one kind, lane i holding block i's.
 template <class V>
 struct VectorState {
@@ -261,7 +292,8 @@ struct Kernels {
   static constexpr KernelsOfKind MakeKernels() {
     KernelsOfKind k{{{RunKernel<Op, 1, false>, RunKernel<Op, 2, false>, RunKernel<Op, 4, false>},
                      {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}},
-                    {}};
+                    {},
+                    {RunSelfWiredKernel<Op, false>, RunSelfWiredKernel<Op, true>}};
     if constexpr (Op == Opcode::kDLY) {
       k.scalar[0][0] = RunDelayKernel<false>;
       k.scalar[1][0] = RunDelayKernel<true>;

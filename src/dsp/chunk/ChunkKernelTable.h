@@ -7,6 +7,7 @@
 struct KernelsOfKind {
   ChunkKernel scalar[2][3];  // output 0 recorded or all; 1, 2, 4 lanes
   ChunkKernel vector[2][2];  // output 0 recorded or all; 4, 8 lanes
+  ChunkKernel selfWired[2];  // output 0 recorded or all; one lane
 };
 
 struct KernelTable {

@@ -35,9 +35,10 @@ bool UseKernelIsa(KernelIsa isa) {
   return true;
 }
 
-ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll) {
+ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll, bool selfWired) {
   const KernelTable& table = CurrentKernelIsa() == KernelIsa::Avx2 ? Avx2Kernels() : Sse2Kernels();
   const KernelsOfKind& kernels = table.kind[opcode];
+  if (selfWired) return kernels.selfWired[recordAll];
   if (RunsAcrossBlocks(opcode) && laneCount > 1) return kernels.vector[recordAll][laneCount > 4];
   return kernels.scalar[recordAll][laneCount >= 4 ? 2 : laneCount - 1];
 }

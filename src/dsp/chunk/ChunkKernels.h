@@ -42,6 +42,10 @@ struct KernelLane {
   InputSource input[kInputCount];
   int32_t* record[kOutputCount];  // for each output the step writes; a scratch record when no one reads it
   bool recordAll;                 // an output other than 0 is read: the kernel records them all
+  // A block wired to itself: for each input, the own output it reads, or -1.
+  // Such an input reads the output as the step has left it so far in this
+  // frame, as on the live words; only the self-wired kernels look here.
+  int8_t ownOutput[kInputCount] = {-1, -1, -1, -1, -1};
 };
 
 struct ChunkSignals {
@@ -76,8 +80,9 @@ constexpr int32_t MostLanes(int32_t opcode) {
 }
 
 // laneCount 1 to MostLanes(opcode); opcode one with a step. Lanes of one
-// kernel agree on recordAll.
-ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll);
+// kernel agree on recordAll. selfWired: the lane reads its own outputs
+// (ownOutput); one lane only.
+ChunkKernel KernelFor(int32_t opcode, int32_t laneCount, bool recordAll, bool selfWired = false);
 
 // The instruction set the kernels are built for.
 enum class KernelIsa { Sse2, Avx2 };

@@ -12,6 +12,27 @@ namespace {
 
 constexpr int32_t kMostEdges = kDspBlockCount * kInputCount;
 constexpr int32_t kConstant = -1;  // the writer of an input that reads no written output
+// Where a self-wired lane's own inputs point: read, then passed over for the output.
+const int32_t* const kZeroData = kZeroFrames;
+
+// What the chunked path costs against the frame-by-frame loop, in
+// instructions per frame. A kernel lane saves on its block; a cyclic step
+// pays its call and its share of the frame loop beyond what the reference
+// pays for the block; replays and captures cost what they move. Fitted by
+// least squares to callgrind counts of 72 random patches of ChunkRenderTest
+// (chunked minus frame-by-frame instructions per frame against the counts of
+// lanes, steps, replays and captures); on FullPatchFeedback the loop alone
+// takes 14 instructions per cyclic step, 7 per replay and 8 per capture. The
+// chunked path's own saving per frame (11) is left out, to the reference's
+// side. Replays of held outputs, skipped since, make the rule err the same
+// way: of the 47 random patches with cyclic parts, it refuses the three slower
+// chunked and two that were up to 7% faster. Faster kernels call for a refit.
+namespace cost {
+constexpr int32_t kKernelLaneSaving = 21;
+constexpr int32_t kCyclicStep = 6;
+constexpr int32_t kReplay = 13;
+constexpr int32_t kCapture = 8;
+}  // namespace cost
 
 int32_t Load(int32_t word) { return DspMemory.Load(word); }
 bool Written(int32_t opcode, int32_t o) { return ((OutputsWrittenBy(opcode) >> o) & 1) != 0; }
@@ -27,11 +48,9 @@ class PlanBuilder {
   const ProgramEntry& Entry(int32_t i) const { return program_->entry[i]; }
   int32_t OutputWord(int32_t i, int32_t o) const { return Entry(i).block + BlockWord::kOutput + o; }
   int32_t* RecordOf(int32_t i, int32_t o) const { return plan_->recordFrames[record_[i][o]]; }
-  bool Cyclic(int32_t s) const {
-    return memberStart_[s + 1] - memberStart_[s] > 1 || readsItself_[member_[memberStart_[s]]];
-  }
+  bool Cyclic(int32_t s) const { return memberStart_[s + 1] - memberStart_[s] > 1; }
   bool RecordsBeyondOutputZero(int32_t i) const;
-  // The kernel grouping of a part: by level, then by opcode and record set, cyclic parts last.
+  // The kernel grouping of a part: by level, then by opcode, self-wiring and record set, cyclic parts last.
   int64_t OrderKey(int32_t s) const;
 
   bool MapWriters();
@@ -40,9 +59,10 @@ class PlanBuilder {
   void LevelParts();
   void AssignRecords();
   KernelLane MakeLane(int32_t i);
-  void AddCycleUnit(int32_t s);
+  void AddCycleUnit(const int32_t* parts, int32_t count);
   void AddKernelUnits(const int32_t* parts, int32_t count);
   void BuildUnits();
+  bool FasterThanFrameByFrame() const;
 
   ChunkPlan* plan_ = nullptr;
   const RenderProgram* program_ = nullptr;
@@ -69,13 +89,14 @@ class PlanBuilder {
   int32_t level_[kDspBlockCount]{};
   int32_t order_[kDspBlockCount]{};
 
-  // Replays of one cyclic part; a mark equal to the part's stamp says the output is listed already.
-  int32_t replayMark_[kDspBlockCount][kOutputCount]{};
-  int32_t replayEntry_[kMostEdges]{}, replayOutput_[kMostEdges]{}, replayByWriter_[kMostEdges]{};
+  // Replays of one cyclic part: a mark equal to the part's stamp says that an
+  // outside output is in its word already, of this frame or of the last.
+  uint32_t replayMark_[kDspBlockCount][kOutputCount]{};
+  bool replayThisFrame_[kDspBlockCount][kOutputCount]{};
   uint32_t stamp_ = 0;
   int32_t fill_[kDspBlockCount]{};
 
-  int32_t laneCount_ = 0, cycleOpCount_ = 0, captureCount_ = 0;
+  int32_t laneCount_ = 0, cycleStepCount_ = 0, replayCount_ = 0, captureCount_ = 0;
 };
 
 // Finds the writer of every input; false where the program must run frame by frame.
@@ -219,6 +240,9 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
       slot.value = 0;
       slot.data = kZeroFrames;
       lane.input[k] = {&slot.data, 0, true};
+    } else if (j == i) {
+      lane.ownOutput[k] = static_cast<int8_t>(output_[i][k]);
+      lane.input[k] = {&kZeroData, 0, true};
     } else {
       // A writer earlier in the program has already run in this frame.
       lane.input[k] = {&p.recordData[record_[j][output_[i][k]]], j < i ? 1 : 0, false};
@@ -229,41 +253,35 @@ KernelLane PlanBuilder::MakeLane(int32_t i) {
   return lane;
 }
 
-void PlanBuilder::AddCycleUnit(int32_t s) {
+// The cyclic parts of one level, one after another in each frame: none reads another.
+void PlanBuilder::AddCycleUnit(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
   PlanUnit& unit = p.unit[p.unitCount++];
-  unit = {true, cycleOpCount_, 0, captureCount_, 0, nullptr};
-  const auto stamp = static_cast<int32_t>(++stamp_);
-
-  // The outside outputs the part reads, in program order of their writers.
-  int32_t replays = 0;
-  for (int32_t m = memberStart_[s]; m < memberStart_[s + 1]; ++m)
-    for (int32_t k = 0; k < kInputCount; ++k) {
-      const int32_t i = member_[m], j = writer_[i][k];
-      if (j < 0 || part_[j] == s) continue;
-      int32_t& mark = replayMark_[j][output_[i][k]];
-      if (mark == stamp) continue;
-      mark = stamp;
-      replayEntry_[replays] = j;
-      replayOutput_[replays++] = output_[i][k];
-    }
-  int32_t* byWriter = replayByWriter_;
-  for (int32_t r = 0; r < replays; ++r) byWriter[r] = r;
-  std::sort(byWriter, byWriter + replays, [this](int32_t x, int32_t y) { return replayEntry_[x] < replayEntry_[y]; });
-
-  int32_t m = memberStart_[s], r = 0;
-  while (m < memberStart_[s + 1] || r < replays) {
-    if (r < replays && (m == memberStart_[s + 1] || replayEntry_[byWriter[r]] < member_[m])) {
-      const int32_t j = replayEntry_[byWriter[r]], o = replayOutput_[byWriter[r++]];
-      p.cycleOp[cycleOpCount_++] = {-1, nullptr, &DspMemory.word[OutputWord(j, o)], RecordOf(j, o)};
-    } else {
-      const int32_t i = member_[m++];
-      p.cycleOp[cycleOpCount_++] = {Entry(i).block, Entry(i).step, nullptr, nullptr};
+  unit = {true, false, cycleStepCount_, 0, captureCount_, 0, replayCount_, nullptr};
+  p.cyclicParts += count;
+  for (const int32_t* s = parts; s != parts + count; ++s) {
+    const uint32_t stamp = ++stamp_;
+    for (int32_t m = memberStart_[*s]; m < memberStart_[*s + 1]; ++m) {
+      const int32_t i = member_[m];
+      for (int32_t k = 0; k < kInputCount; ++k) {
+        const int32_t j = writer_[i][k], o = output_[i][k];
+        if (j < 0 || part_[j] == *s) continue;
+        // A writer earlier in the program has already run in this frame. In
+        // program order the readers want last frame's value, then this
+        // frame's: at most two replays.
+        const bool thisFrame = j < i;
+        if (replayMark_[j][o] == stamp && replayThisFrame_[j][o] == thisFrame) continue;
+        replayMark_[j][o] = stamp;
+        replayThisFrame_[j][o] = thisFrame;
+        p.replay[replayCount_++] = {&DspMemory.word[OutputWord(j, o)], RecordOf(j, o) + (thisFrame ? 1 : 0),
+                                    RecordOf(j, o)};
+      }
+      p.cycleStep[cycleStepCount_++] = {Entry(i).step, Entry(i).block, p.replay + replayCount_};
       for (int32_t o = 0; o < kOutputCount; ++o)
         if (record_[i][o] >= 0) p.capture[captureCount_++] = {OutputWord(i, o), RecordOf(i, o)};
     }
   }
-  unit.count = cycleOpCount_ - unit.first;
+  unit.count = cycleStepCount_ - unit.first;
   unit.captureCount = captureCount_ - unit.firstCapture;
 }
 
@@ -271,7 +289,9 @@ void PlanBuilder::AddCycleUnit(int32_t s) {
 // as many lanes as the kind's kernels take.
 void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   ChunkPlan& p = *plan_;
-  const int32_t most = MostLanes(Entry(member_[memberStart_[parts[0]]]).opcode);
+  const int32_t opcode = Entry(member_[memberStart_[parts[0]]]).opcode;
+  const bool selfWired = readsItself_[member_[memberStart_[parts[0]]]];
+  const int32_t most = selfWired ? 1 : MostLanes(opcode);
   while (count > 0) {
     const int32_t lanes = most == 8                 ? std::min(count, 8)
                           : count >= 4 && most >= 4 ? 4
@@ -279,8 +299,8 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
                                                     : 1;
     const int32_t first = laneCount_;
     for (int32_t l = 0; l < lanes; ++l) p.lane[laneCount_++] = MakeLane(member_[memberStart_[parts[l]]]);
-    p.unit[p.unitCount++] = {false, first, lanes,
-                             0,     0,     KernelFor(p.lane[first].opcode, lanes, p.lane[first].recordAll)};
+    p.unit[p.unitCount++] = {false, selfWired, first, lanes,
+                             0,     0,         0,     KernelFor(opcode, lanes, p.lane[first].recordAll, selfWired)};
     parts += lanes;
     count -= lanes;
   }
@@ -288,25 +308,29 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
 
 int64_t PlanBuilder::OrderKey(int32_t s) const {
   const int32_t first = member_[memberStart_[s]];
-  const int32_t kind = Cyclic(s) ? 2 * kOpcodeLimit : 2 * Entry(first).opcode + RecordsBeyondOutputZero(first);
-  return static_cast<int64_t>(level_[s]) * (2 * kOpcodeLimit + 1) + kind;
+  const int32_t kind =
+      Cyclic(s) ? 4 * kOpcodeLimit : 4 * Entry(first).opcode + 2 * readsItself_[first] + RecordsBeyondOutputZero(first);
+  return static_cast<int64_t>(level_[s]) * (4 * kOpcodeLimit + 1) + kind;
 }
 
 void PlanBuilder::BuildUnits() {
   for (int32_t s = 0; s < partCount_; ++s) order_[s] = s;
   std::sort(order_, order_ + partCount_, [this](int32_t x, int32_t y) { return OrderKey(x) < OrderKey(y); });
 
-  cycleOpCount_ = captureCount_ = laneCount_ = 0;
+  cycleStepCount_ = replayCount_ = captureCount_ = laneCount_ = 0;
+  plan_->cyclicParts = 0;
   for (int32_t first = 0; first < partCount_;) {
-    if (Cyclic(order_[first])) {
-      AddCycleUnit(order_[first++]);
-      continue;
-    }
     int32_t last = first + 1;
     while (last < partCount_ && OrderKey(order_[last]) == OrderKey(order_[first])) ++last;
-    AddKernelUnits(order_ + first, last - first);
+    if (Cyclic(order_[first])) AddCycleUnit(order_ + first, last - first);
+    else AddKernelUnits(order_ + first, last - first);
     first = last;
   }
+}
+
+bool PlanBuilder::FasterThanFrameByFrame() const {
+  return cost::kCyclicStep * cycleStepCount_ + cost::kReplay * replayCount_ + cost::kCapture * captureCount_ <=
+         cost::kKernelLaneSaving * laneCount_;
 }
 
 void PlanBuilder::Build(ChunkPlan& plan, const RenderProgram& program) {
@@ -328,7 +352,7 @@ void PlanBuilder::Build(ChunkPlan& plan, const RenderProgram& program) {
   LevelParts();
   AssignRecords();
   BuildUnits();
-  plan.chunked = true;
+  plan.chunked = FasterThanFrameByFrame();
 }
 
 }  // namespace
@@ -356,15 +380,8 @@ RenderPlanSummary InspectRenderPlan() {
   RebuildProgram(BeginFrameWalk());
   BuildChunkPlan();
   const ChunkPlan& p = chunkPlan;
-  RenderPlanSummary summary{p.chunked, 0, 0, 0, p.unitCount};
-  for (int32_t u = 0; u < p.unitCount; ++u) {
-    const PlanUnit& unit = p.unit[u];
-    if (!unit.cyclic) {
-      summary.kernelBlocks += unit.count;
-      continue;
-    }
-    ++summary.cyclicParts;
-    for (int32_t o = unit.first; o < unit.first + unit.count; ++o) summary.cyclicBlocks += p.cycleOp[o].step != nullptr;
-  }
+  RenderPlanSummary summary{p.chunked, 0, p.cyclicParts, 0, p.unitCount};
+  for (int32_t u = 0; u < p.unitCount; ++u)
+    (p.unit[u].cyclic ? summary.cyclicBlocks : summary.kernelBlocks) += p.unit[u].count;
   return summary;
 }

@@ -8,8 +8,9 @@
 //
 // The terms, used alike in the code:
 // - entry: a block's position in the render program (RenderProgram.h);
-// - part: a strongly connected set of entries; acyclic when it is one entry
-//   that does not read itself, cyclic otherwise;
+// - part: a strongly connected set of entries; acyclic when it is one entry,
+//   cyclic otherwise. A lone entry that reads itself is acyclic: its kernel
+//   reads its own outputs as the step leaves them, as on the live words;
 // - level: one more than the highest level among the parts a part reads;
 //   parts of one level do not read each other;
 // - record: one output of one block over a chunk, [0] before it and [1 + f]
@@ -17,10 +18,12 @@
 // - lane: one acyclic block run by a kernel, its inputs read from records or
 //   constant slots and its outputs written to records;
 // - unit: what runs next over the whole chunk, a kernel of 1, 2 or 4 lanes of
-//   one opcode, or one cyclic part;
+//   one opcode, or the cyclic parts of one level, frame by frame together;
 // - replay: in a cyclic part, the store of an outside block's recorded output
-//   of the frame into DspMemory, at that block's program position, so that
-//   the part's steps read it as the frame-by-frame loop would;
+//   into DspMemory before the first step that reads it: the value of this
+//   frame where the writer comes earlier in the program, of the last frame
+//   where it comes later, so that the step reads what the frame-by-frame loop
+//   would; stored again for a later step that needs the other of the two;
 // - capture: after each frame of a cyclic part, the recording of its outputs
 //   that other parts read;
 // - constant slot: an input wired to no written output; its word is read
@@ -29,7 +32,8 @@
 // The whole program stays on the frame-by-frame path when the analysis
 // cannot prove a chunk exact: an input that reads a state word or a
 // step-written controller of a block in the program, two DLY/FLA blocks on
-// one delay buffer, a block listed twice. Audio thread only.
+// one delay buffer, a block listed twice; and when the plan would cost more
+// than the frame-by-frame loop: most blocks in cyclic parts. Audio thread only.
 #pragma once
 
 #include <atomic>
@@ -39,22 +43,28 @@
 #include "dsp/chunk/ChunkKernels.h"
 
 // A cyclic part runs frame by frame: its blocks' steps on their live words,
-// with replays between them; its captures after each frame.
+// each after the replays it needs; its captures after each frame.
 struct WordRecord {
   int32_t word;
   int32_t* record;
 };
-struct CycleOp {
-  int32_t block;               // the step's block
-  StepFunction step;           // or nullptr for a replay:
-  std::atomic<int32_t>* word;  // the outside output it stores
-  const int32_t* record;       // from its record
+struct Replay {
+  std::atomic<int32_t>* word;  // the outside output
+  const int32_t* frames;       // frame f stores frames[f]: its record from [1], or from [0] for last frame's
+  const int32_t* record;       // the record itself: [chunk frames] is left in the word at the end
+};
+struct CycleStep {
+  StepFunction step;
+  int32_t block;
+  const Replay* replayEnd;  // the replays before it: from the previous step's replayEnd on
 };
 
 struct PlanUnit {
   bool cyclic;
-  int32_t first, count;                // lanes (kernel) or cycle ops (cyclic)
+  bool selfWired;                      // kernel: one lane that reads its own outputs
+  int32_t first, count;                // lanes (kernel) or cycle steps (cyclic)
   int32_t firstCapture, captureCount;  // cyclic: outputs recorded after each frame
+  int32_t firstReplay;                 // cyclic: up to its last step's replayEnd
   ChunkKernel kernel;                  // of the lanes, for the plan's instruction set
 };
 
@@ -80,7 +90,9 @@ struct ChunkPlan {
   PlanUnit unit[kDspBlockCount];
   int32_t unitCount = 0;
   KernelLane lane[kDspBlockCount];
-  CycleOp cycleOp[kDspBlockCount * (kInputCount + 1)];
+  CycleStep cycleStep[kDspBlockCount];
+  Replay replay[kDspBlockCount * kInputCount];  // one at most per step input
+  int32_t cyclicParts = 0;
   WordRecord capture[kDspBlockCount * kOutputCount];
   int32_t constantCount = 0;
   ConstantSlot constant[kDspBlockCount * kInputCount];

@@ -5,7 +5,10 @@
 // Why chunks: on the full 104-block patch this path costs 26.4 instructions
 // per block-frame, the frame-by-frame reference 45.7 (callgrind's inclusive
 // count of RenderBuffer in the FullPatch and FullPatchFrameByFrame
-// benchmarks, over its calls x 4096 frames x 104 blocks).
+// benchmarks, over its calls x 4096 frames x 104 blocks). With feedback
+// loops through 40 of its blocks (FullPatchFeedback) 37.7 against 45.7: a
+// cyclic block costs about as much as frame by frame, plus its replays and
+// captures.
 #include "dsp/FixedPoint.h"
 #include "dsp/RenderPaths.h"
 #include "dsp/RenderState.h"
@@ -32,27 +35,50 @@ void RefreshConstants() {
   }
 }
 
+// Whether an outside output holds one value over the whole chunk (a settled
+// envelope, a constant source): then it is stored once, not in every frame.
+bool HeldOverChunk(const int32_t* record, int32_t frames) {
+  if (record[frames] != record[0]) return false;
+  int32_t differ = 0;
+  for (int32_t f = 1; f < frames; ++f) differ |= record[f] ^ record[0];
+  return differ == 0;
+}
+
+// The steps of the cyclic unit running now, with the replays left after
+// those of held outputs.
+CycleStep chunkSteps[kDspBlockCount];
+Replay chunkReplays[kDspBlockCount * kInputCount];
+
 void RunCycle(const PlanUnit& unit, int32_t frames) {
-  const WordRecord* const captures = chunkPlan.capture + unit.firstCapture;
+  const ChunkPlan& p = chunkPlan;
+  const WordRecord* const captures = p.capture + unit.firstCapture;
   const WordRecord* const capturesEnd = captures + unit.captureCount;
   for (const WordRecord* c = captures; c != capturesEnd; ++c) c->record[0] = DspMemory.Load(c->word);
-  const CycleOp* const ops = chunkPlan.cycleOp + unit.first;
-  const CycleOp* const opsEnd = ops + unit.count;
-  // Before the first frame the outside words read as they stood before the chunk.
-  for (const CycleOp* op = ops; op != opsEnd; ++op)
-    if (op->step == nullptr) op->word->store(op->record[0], std::memory_order_relaxed);
+  const Replay* const replays = p.replay + unit.firstReplay;
+  const Replay* r = replays;
+  Replay* kept = chunkReplays;
+  for (int32_t n = 0; n < unit.count; ++n) {
+    const CycleStep& step = p.cycleStep[unit.first + n];
+    for (; r != step.replayEnd; ++r) {
+      if (HeldOverChunk(r->record, frames)) r->word->store(r->record[0], std::memory_order_relaxed);
+      else *kept++ = *r;
+    }
+    chunkSteps[n] = {step.step, step.block, kept};
+  }
+  const Replay* const replaysEnd = r;
+  const CycleStep* const stepsEnd = chunkSteps + unit.count;
 
   for (int32_t f = 0; f < frames; ++f) {
     const int32_t noise = signals.noise[f];
-    int32_t left = signals.left[f], right = signals.right[f];
-    for (const CycleOp* op = ops; op != opsEnd; ++op) {
-      if (op->step != nullptr) op->step(BlockView{op->block}, noise, left, right);
-      else op->word->store(op->record[1 + f], std::memory_order_relaxed);
+    const Replay* k = chunkReplays;
+    for (const CycleStep* s = chunkSteps; s != stepsEnd; ++s) {
+      for (; k != s->replayEnd; ++k) k->word->store(k->frames[f], std::memory_order_relaxed);
+      s->step(BlockView{s->block}, noise, signals.left[f], signals.right[f]);
     }
-    signals.left[f] = left;
-    signals.right[f] = right;
     for (const WordRecord* c = captures; c != capturesEnd; ++c) c->record[1 + f] = DspMemory.Load(c->word);
   }
+  // The outside words end as the frame-by-frame loop leaves them.
+  for (r = replays; r != replaysEnd; ++r) r->word->store(r->record[frames], std::memory_order_relaxed);
 }
 
 void RunUnits(int32_t frames) {

@@ -8,7 +8,6 @@
 // Included by ChunkKernelBodies.h, inside its unnamed namespace.
 #pragma once
 
-
 typedef int16_t Samples8 __attribute__((vector_size(16)));
 
 template <class V>

@@ -203,7 +203,7 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
   uint64_t recorded = 0;
   std::ifstream(path) >> recorded;
   EXPECT_EQ(golden, recorded) << "the random patches sound different; VARNOTEK_REGENERATE=1 writes " << path;
-  EXPECT_TRUE(refused > 10 && cyclic > 50 && kernelsOnly > 10) << refused << ", " << cyclic << ", " << kernelsOnly;
+  EXPECT_TRUE(refused > 10 && cyclic > 30 && kernelsOnly > 10) << refused << ", " << cyclic << ", " << kernelsOnly;
 }
 
 // Patches of a few kinds, so that blocks of every kind that runs as vector
