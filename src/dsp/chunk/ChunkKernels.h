@@ -20,11 +20,12 @@
 #include "dsp/DspMemory.h"
 #include "dsp/StepKinds.h"
 
-// 96 frames, 2.2 ms: an edit is heard within that, far inside one 93 ms
-// buffer. Measured on the full patch: 26.4 instructions per block-frame
-// against 27.6 at 64 frames and 1.61 ns against 1.69 (Pure Data's 64-sample
-// blocks: 1.67).
-inline constexpr int32_t kChunkFrames = 96;
+// 256 frames, 5.8 ms: an edit is heard within that, far inside one 93 ms
+// buffer (a shorter render call, a JACK period, ends its chunk sooner). The
+// loads and stores of each kernel's words and the plan's checks are paid
+// once a chunk: the full patch costs 8.1 instructions per block-frame at 256
+// frames against 9.7 at 96 (0.91 ns against 1.12).
+inline constexpr int32_t kChunkFrames = 256;
 // A word's record over a chunk: [0] holds it before the chunk, [1 + f] after frame f.
 inline constexpr int32_t kRecordLength = kChunkFrames + 1;
 
