@@ -18,16 +18,19 @@ auto Coefficient(View b) {
   return fx::Min(fx::Max(fx::Add(fx::Add(b.ctl(0), b.in(kCutoffMod1)), b.in(kCutoffMod2)), 0), 32767);
 }
 
-// (y (65536 - k) + x k) >> 16: a one-pole step from y toward x.
+// (y (65536 - k) + x k) >> 16: a one-pole step from y toward x. Worked out
+// as (y 65536 + (x - y) k) >> 16, the same word modulo 2^32 with one
+// multiplication fewer.
 template <class V>
 V Smooth(V y, V x, V k) {
-  return fx::Sar(fx::Add(fx::Mul(y, fx::Sub(65536, k)), fx::Mul(x, k)), 16);
+  return fx::Sar(fx::Add(fx::Shl(y, 16), fx::Mul(fx::Sub(x, y), k)), 16);
 }
 
-// (x (65536 - k) - y k) >> 16: a one-pole high-pass step.
+// (x (65536 - k) - y k) >> 16: a one-pole high-pass step, worked out as
+// (x 65536 - (x + y) k) >> 16.
 template <class V>
 V HighPassStep(V y, V x, V k) {
-  return fx::Sar(fx::Sub(fx::Mul(x, fx::Sub(65536, k)), fx::Mul(y, k)), 16);
+  return fx::Sar(fx::Sub(fx::Shl(x, 16), fx::Mul(fx::Add(x, y), k)), 16);
 }
 
 template <class V>
