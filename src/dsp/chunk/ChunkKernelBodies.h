@@ -157,7 +157,9 @@ template <int32_t Op, bool RecordAll>
       *lane, [&](int32_t o) { return s.out[o]; }, [&](int32_t k) { return s.state[k]; }, s.ctl[5]);
 }
 
-// The words of up to eight blocks of one kind, lane i holding block i's.
+// The words of up to eight blocks of one kind, lane i holding block i's:
+// what the kernel keeps in vector registers. Nothing takes its address but
+// the view, so that the compiler may keep it there.
 template <class V>
 struct VectorState {
   static constexpr int32_t kWidth = sizeof(V) / sizeof(int32_t);
@@ -165,14 +167,28 @@ struct VectorState {
   V fixedIn[kInputCount];     // inputs on constant slots in every lane, read once
   V fixedCurve[kInputCount];  // and their curves
   uint32_t varying;           // bit k: input k reads a record in some lane
-  const int32_t* in[kInputCount][kWidth];
-  int32_t* record[kOutputCount][kWidth];
-  std::atomic<int32_t>* words[kWidth];
 };
+
+// Where the lanes read their inputs and record their outputs: in memory,
+// gathered from and scattered to.
+template <class V>
+struct VectorSources {
+  const int32_t* in[kInputCount][VectorState<V>::kWidth];
+  int32_t* record[kOutputCount][VectorState<V>::kWidth];
+  std::atomic<int32_t>* words[VectorState<V>::kWidth];
+};
+
+template <class V>
+V FromLanes(const int32_t* words) {
+  V v;
+  std::memcpy(&v, words, sizeof v);
+  return v;
+}
 
 template <class V>
 struct VectorView {
   VectorState<V>* s;
+  const VectorSources<V>* src;
   int32_t f;
 
   V ctl(int32_t c) const { return s->ctl[c]; }
@@ -186,7 +202,7 @@ struct VectorView {
     // Each lane's record pointer is its index, frame f the base: one gather per four lanes.
     const auto* frame = reinterpret_cast<const int*>(static_cast<uintptr_t>(f) * sizeof(int32_t));
     const auto pointers = [&](int32_t first) {
-      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->in[k][first]));
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&src->in[k][first]));
     };
     const __m128i low = _mm256_i64gather_epi32(frame, pointers(0), 1);
     if constexpr (VectorState<V>::kWidth == 4) {
@@ -195,10 +211,10 @@ struct VectorView {
       return (V)_mm256_set_m128i(_mm256_i64gather_epi32(frame, pointers(4), 1), low);
     }
 #else
-    V v;
+    int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
-    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->in[k][i][f];
-    return v;
+    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) lanes[i] = src->in[k][i][f];
+    return FromLanes<V>(lanes);
 #endif
   }
   V curveIn(int32_t k) const { return ((s->varying >> k) & 1) == 0 ? s->fixedCurve[k] : Curve(in(k)); }
@@ -218,7 +234,7 @@ struct VectorView {
 #ifdef __AVX2__
     // Each lane's block address plus its offset, gathered four lanes at a time.
     const auto quarter = [&](int32_t first, __m128i offsets) {
-      const __m256i blocks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s->words[first]));
+      const __m256i blocks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&src->words[first]));
       const __m256i addresses = _mm256_add_epi64(blocks, _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 2));
       return _mm256_i64gather_epi32(static_cast<const int*>(nullptr), addresses, 1);
     };
@@ -230,38 +246,72 @@ struct VectorView {
                                  quarter(0, _mm256_castsi256_si128(halves)));
     }
 #else
-    V v;
+    int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
-    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) v[i] = s->words[i][offset[i]].load(std::memory_order_relaxed);
-    return v;
+    for (int32_t i = 0; i < VectorState<V>::kWidth; ++i)
+      lanes[i] = src->words[i][offset[i]].load(std::memory_order_relaxed);
+    return FromLanes<V>(lanes);
 #endif
   }
 };
 
+// The lanes' words, laid out word by word, and their sources; lanes beyond
+// laneCount run on zeros and record into idleRecord.
 template <int32_t Op, uint32_t Recorded, class V>
-void LoadLanes(VectorState<V>& s, const KernelLane* lanes, int32_t laneCount, int32_t* idleRecord) {
+void LoadLanes(VectorState<V>& s, VectorSources<V>& src, const KernelLane* lanes, int32_t laneCount,
+               int32_t* idleRecord) {
+  constexpr int32_t kWidth = VectorState<V>::kWidth;
+  int32_t ctl[kControllerCount][kWidth] = {}, out[kOutputCount][kWidth] = {}, state[kStepStateWords][kWidth] = {};
+  int32_t rangeShift[kWidth] = {}, bufferNumber[kWidth] = {}, fixedIn[kInputCount][kWidth] = {};
   s.varying = 0;
-  for (int32_t i = 0; i < VectorState<V>::kWidth; ++i) {
+  for (int32_t i = 0; i < kWidth; ++i) {
     const bool live = i < laneCount;
-    s.words[i] = live ? &DspMemory.word[lanes[i].block] : idleWords;
-    for (int32_t c = 0; c < kControllerCount; ++c)
-      s.ctl[c][i] = live ? LoadWord(lanes[i], BlockWord::kController + c) : 0;
-    for (int32_t o = 0; o < kOutputCount; ++o) {
-      s.out[o][i] = live ? LoadWord(lanes[i], BlockWord::kOutput + o) : 0;
-      s.record[o][i] = live && ((OutputsWrittenBy(Op) >> o) & 1) ? lanes[i].record[o] : idleRecord;
-      if ((Recorded >> o) & 1) s.record[o][i][0] = s.out[o][i];
-    }
-    for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k][i] = live ? LoadWord(lanes[i], BlockWord::kState + k) : 0;
-    s.rangeShift[i] = live ? LoadWord(lanes[i], BlockWord::kRangeShift) : 0;
-    s.bufferNumber[i] = live ? LoadWord(lanes[i], BlockWord::kBufferNumber) : 0;
+    src.words[i] = live ? &DspMemory.word[lanes[i].block] : idleWords;
     for (int32_t k = 0; k < kInputCount; ++k) {
       const InputSource& source = lanes[i].input[k];
-      s.in[k][i] = live ? *source.data + source.offset : kIdleInput;
-      s.fixedIn[k][i] = s.in[k][i][0];
+      src.in[k][i] = live ? *source.data + source.offset : kIdleInput;
+      fixedIn[k][i] = src.in[k][i][0];
       if (live && !source.fixed) s.varying |= 1u << k;
     }
+    for (int32_t o = 0; o < kOutputCount; ++o)
+      src.record[o][i] = live && ((OutputsWrittenBy(Op) >> o) & 1) ? lanes[i].record[o] : idleRecord;
+    if (!live) continue;
+    for (int32_t c = 0; c < kControllerCount; ++c) ctl[c][i] = LoadWord(lanes[i], BlockWord::kController + c);
+    for (int32_t o = 0; o < kOutputCount; ++o) {
+      out[o][i] = LoadWord(lanes[i], BlockWord::kOutput + o);
+      if ((Recorded >> o) & 1) src.record[o][i][0] = out[o][i];
+    }
+    for (int32_t k = 0; k < kStepStateWords; ++k) state[k][i] = LoadWord(lanes[i], BlockWord::kState + k);
+    rangeShift[i] = LoadWord(lanes[i], BlockWord::kRangeShift);
+    bufferNumber[i] = LoadWord(lanes[i], BlockWord::kBufferNumber);
   }
-  for (int32_t k = 0; k < kInputCount; ++k) s.fixedCurve[k] = Curve(s.fixedIn[k]);
+  for (int32_t c = 0; c < kControllerCount; ++c) s.ctl[c] = FromLanes<V>(ctl[c]);
+  for (int32_t o = 0; o < kOutputCount; ++o) s.out[o] = FromLanes<V>(out[o]);
+  for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k] = FromLanes<V>(state[k]);
+  s.rangeShift = FromLanes<V>(rangeShift);
+  s.bufferNumber = FromLanes<V>(bufferNumber);
+  for (int32_t k = 0; k < kInputCount; ++k) {
+    s.fixedIn[k] = FromLanes<V>(fixedIn[k]);
+    s.fixedCurve[k] = Curve(s.fixedIn[k]);
+  }
+}
+
+template <int32_t Op, class V>
+void StoreLanes(const VectorState<V>& s, const KernelLane* lanes, int32_t laneCount) {
+  constexpr int32_t kWidth = VectorState<V>::kWidth;
+  // Copied out word by word: taking the state's own address would keep it
+  // in memory through the whole chunk.
+  V outs[kOutputCount], states[kStepStateWords];
+  for (int32_t o = 0; o < kOutputCount; ++o) outs[o] = s.out[o];
+  for (int32_t k = 0; k < kStepStateWords; ++k) states[k] = s.state[k];
+  const V ctl5s = s.ctl[5];
+  int32_t out[kOutputCount][kWidth], state[kStepStateWords][kWidth], ctl5[kWidth];
+  std::memcpy(out, outs, sizeof out);
+  std::memcpy(state, states, sizeof state);
+  std::memcpy(ctl5, &ctl5s, sizeof ctl5);
+  for (int32_t i = 0; i < laneCount; ++i)
+    StoreLane<Op>(
+        lanes[i], [&](int32_t o) { return out[o][i]; }, [&](int32_t k) { return state[k][i]; }, ctl5[i]);
 }
 
 // Up to eight blocks as the lanes of one vector, frame by frame.
@@ -272,17 +322,16 @@ template <int32_t Op, class V, bool RecordAll>
   constexpr int32_t kWidth = VectorState<V>::kWidth;
   int32_t idleRecord[kRecordLength];
   VectorState<V> s;
-  LoadLanes<Op, kRecorded>(s, lanes, laneCount, idleRecord);
+  VectorSources<V> src;
+  LoadLanes<Op, kRecorded>(s, src, lanes, laneCount, idleRecord);
   for (int32_t f = 0; f < frames; ++f) {
-    RunStep<Op>(VectorView<V>{&s, f}, signals.noise[f], signals.left[f], signals.right[f]);
+    RunStep<Op>(VectorView<V>{&s, &src, f}, signals.noise[f], signals.left[f], signals.right[f]);
     for (int32_t o = 0; o < kOutputCount; ++o)
       if ((kRecorded >> o) & 1)
 #pragma GCC unroll 8
-        for (int32_t i = 0; i < kWidth; ++i) s.record[o][i][1 + f] = s.out[o][i];
+        for (int32_t i = 0; i < kWidth; ++i) src.record[o][i][1 + f] = s.out[o][i];
   }
-  for (int32_t i = 0; i < laneCount; ++i)
-    StoreLane<Op>(
-        lanes[i], [&](int32_t o) { return s.out[o][i]; }, [&](int32_t k) { return s.state[k][i]; }, s.ctl[5][i]);
+  StoreLanes<Op>(s, lanes, laneCount);
 }
 
 #include "dsp/chunk/DelayKernel.h"
