@@ -185,6 +185,36 @@ V FromLanes(const int32_t* words) {
   return v;
 }
 
+#ifdef __AVX2__
+// The word at base + pointers[i] + byteOffsets[i] for each lane i: one
+// gather per four lanes with 64-bit pointers, per eight with 32-bit ones.
+template <class V, class Pointer>
+V GatherAt(const int* base, const Pointer* pointers, V byteOffsets = V{}) {
+  const auto* lanes = reinterpret_cast<const void*>(pointers);
+  if constexpr (sizeof(Pointer) == 8) {
+    const auto quarter = [&](int32_t first, __m128i offsets) {
+      const __m256i addresses = _mm256_add_epi64(_mm256_loadu_si256(static_cast<const __m256i*>(lanes) + first / 4),
+                                                 _mm256_cvtepi32_epi64(offsets));
+      return _mm256_i64gather_epi32(base, addresses, 1);
+    };
+    if constexpr (sizeof(V) == 16) {
+      return (V)quarter(0, (__m128i)byteOffsets);
+    } else {
+      const auto halves = (__m256i)byteOffsets;
+      return (V)_mm256_set_m128i(quarter(4, _mm256_extracti128_si256(halves, 1)),
+                                 quarter(0, _mm256_castsi256_si128(halves)));
+    }
+  } else if constexpr (sizeof(V) == 16) {
+    const __m128i addresses = _mm_add_epi32(_mm_loadu_si128(static_cast<const __m128i*>(lanes)), (__m128i)byteOffsets);
+    return (V)_mm_i32gather_epi32(base, addresses, 1);
+  } else {
+    const __m256i addresses =
+        _mm256_add_epi32(_mm256_loadu_si256(static_cast<const __m256i*>(lanes)), (__m256i)byteOffsets);
+    return (V)_mm256_i32gather_epi32(base, addresses, 1);
+  }
+}
+#endif
+
 template <class V>
 struct VectorView {
   VectorState<V>* s;
@@ -199,17 +229,11 @@ struct VectorView {
   V in(int32_t k) const {
     if (((s->varying >> k) & 1) == 0) return s->fixedIn[k];
 #ifdef __AVX2__
-    // Each lane's record pointer is its index, frame f the base: one gather per four lanes.
+    // Each lane's record pointer is its index, frame f the base: one gather
+    // per four lanes (per eight where pointers are 32 bits).
     const auto* frame = reinterpret_cast<const int*>(static_cast<uintptr_t>(f) * sizeof(int32_t));
-    const auto pointers = [&](int32_t first) {
-      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&src->in[k][first]));
-    };
-    const __m128i low = _mm256_i64gather_epi32(frame, pointers(0), 1);
-    if constexpr (VectorState<V>::kWidth == 4) {
-      return (V)low;
-    } else {
-      return (V)_mm256_set_m128i(_mm256_i64gather_epi32(frame, pointers(4), 1), low);
-    }
+    const auto* pointers = &src->in[k][0];
+    return GatherAt<V>(frame, pointers);
 #else
     int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
@@ -232,19 +256,8 @@ struct VectorView {
   // The sequencer's steps, read live, each lane at its own offset.
   V word(V offset) const {
 #ifdef __AVX2__
-    // Each lane's block address plus its offset, gathered four lanes at a time.
-    const auto quarter = [&](int32_t first, __m128i offsets) {
-      const __m256i blocks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&src->words[first]));
-      const __m256i addresses = _mm256_add_epi64(blocks, _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 2));
-      return _mm256_i64gather_epi32(static_cast<const int*>(nullptr), addresses, 1);
-    };
-    if constexpr (VectorState<V>::kWidth == 4) {
-      return (V)quarter(0, (__m128i)offset);
-    } else {
-      const auto halves = (__m256i)offset;
-      return (V)_mm256_set_m128i(quarter(4, _mm256_extracti128_si256(halves, 1)),
-                                 quarter(0, _mm256_castsi256_si128(halves)));
-    }
+    // Each lane's block address plus its offset.
+    return GatherAt<V>(static_cast<const int*>(nullptr), &src->words[0], fx::Shl(offset, 2));
 #else
     int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
