@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #ifdef __AVX2__
@@ -348,6 +349,7 @@ template <int32_t Op, class V, bool RecordAll>
 }
 
 #include "dsp/chunk/DelayKernel.h"
+#include "dsp/chunk/OscillatorKernel.h"
 
 template <int32_t Op>
 struct Kernels {
@@ -356,6 +358,10 @@ struct Kernels {
                      {RunKernel<Op, 1, true>, RunKernel<Op, 2, true>, RunKernel<Op, 4, true>}},
                     {},
                     {RunSelfWiredKernel<Op, false>, RunSelfWiredKernel<Op, true>}};
+    if constexpr (IsOscillator(Op) && Op != Opcode::kOscillatorFirst + static_cast<int32_t>(Waveform::Noise)) {
+      k.scalar[0][0] = RunOscillatorKernel<Op, false>;
+      k.scalar[1][0] = RunOscillatorKernel<Op, true>;
+    }
     if constexpr (Op == Opcode::kDLY) {
       k.scalar[0][0] = RunDelayKernel<false>;
       k.scalar[1][0] = RunDelayKernel<true>;
