@@ -20,12 +20,12 @@
 #include "dsp/DspMemory.h"
 #include "dsp/StepKinds.h"
 
-// 256 frames, 5.8 ms: an edit is heard within that, far inside one 93 ms
+// 512 frames, 11.6 ms: an edit is heard within that, inside one 93 ms
 // buffer (a shorter render call, a JACK period, ends its chunk sooner). The
 // loads and stores of each kernel's words and the plan's checks are paid
-// once a chunk: the full patch costs 8.1 instructions per block-frame at 256
-// frames against 9.7 at 96 (0.91 ns against 1.12).
-inline constexpr int32_t kChunkFrames = 256;
+// once a chunk: the full patch costs 7.6 instructions per block-frame at 512
+// frames, 8.4 at 256, 9.7 at 96 (0.95 ns, 1.0 and 1.12 on this machine).
+inline constexpr int32_t kChunkFrames = 512;
 // A word's record over a chunk: [0] holds it before the chunk, [1 + f] after frame f.
 inline constexpr int32_t kRecordLength = kChunkFrames + 1;
 
