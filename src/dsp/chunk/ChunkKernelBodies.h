@@ -177,6 +177,7 @@ struct VectorSources {
   const int32_t* in[kInputCount][VectorState<V>::kWidth];
   int32_t* record[kOutputCount][VectorState<V>::kWidth];
   std::atomic<int32_t>* words[VectorState<V>::kWidth];
+  V firstWord;  // each lane's block, as an index into DspMemory (block 0 for idle lanes)
 };
 
 template <class V>
@@ -258,7 +259,9 @@ struct VectorView {
   V word(V offset) const {
 #ifdef __AVX2__
     // Each lane's block address plus its offset.
-    return GatherAt<V>(static_cast<const int*>(nullptr), &src->words[0], fx::Shl(offset, 2));
+    const auto* memory = reinterpret_cast<const int*>(&DspMemory.word[0]);
+    if constexpr (sizeof(V) == 16) return (V)_mm_i32gather_epi32(memory, (__m128i)fx::Add(src->firstWord, offset), 4);
+    else return (V)_mm256_i32gather_epi32(memory, (__m256i)fx::Add(src->firstWord, offset), 4);
 #else
     int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
@@ -276,11 +279,12 @@ void LoadLanes(VectorState<V>& s, VectorSources<V>& src, const KernelLane* lanes
                int32_t* idleRecord) {
   constexpr int32_t kWidth = VectorState<V>::kWidth;
   int32_t ctl[kControllerCount][kWidth] = {}, out[kOutputCount][kWidth] = {}, state[kStepStateWords][kWidth] = {};
-  int32_t rangeShift[kWidth] = {}, bufferNumber[kWidth] = {}, fixedIn[kInputCount][kWidth] = {};
+  int32_t rangeShift[kWidth] = {}, bufferNumber[kWidth] = {}, fixedIn[kInputCount][kWidth] = {}, firstWord[kWidth];
   s.varying = 0;
   for (int32_t i = 0; i < kWidth; ++i) {
     const bool live = i < laneCount;
     src.words[i] = live ? &DspMemory.word[lanes[i].block] : idleWords;
+    firstWord[i] = live ? lanes[i].block : 0;
     for (int32_t k = 0; k < kInputCount; ++k) {
       const InputSource& source = lanes[i].input[k];
       src.in[k][i] = live ? *source.data + source.offset : kIdleInput;
@@ -302,6 +306,7 @@ void LoadLanes(VectorState<V>& s, VectorSources<V>& src, const KernelLane* lanes
   for (int32_t c = 0; c < kControllerCount; ++c) s.ctl[c] = FromLanes<V>(ctl[c]);
   for (int32_t o = 0; o < kOutputCount; ++o) s.out[o] = FromLanes<V>(out[o]);
   for (int32_t k = 0; k < kStepStateWords; ++k) s.state[k] = FromLanes<V>(state[k]);
+  src.firstWord = FromLanes<V>(firstWord);
   s.rangeShift = FromLanes<V>(rangeShift);
   s.bufferNumber = FromLanes<V>(bufferNumber);
   for (int32_t k = 0; k < kInputCount; ++k) {
