@@ -165,19 +165,24 @@ template <class V>
 struct VectorState {
   static constexpr int32_t kWidth = sizeof(V) / sizeof(int32_t);
   V ctl[kControllerCount], out[kOutputCount], state[kStepStateWords], rangeShift, bufferNumber;
-  V fixedIn[kInputCount];     // inputs on constant slots in every lane, read once
-  V fixedCurve[kInputCount];  // and their curves
-  uint32_t varying;           // bit k: input k reads a record in some lane
+  uint32_t varying;  // bit k: input k reads a record in some lane
 };
 
 // Where the lanes read their inputs and record their outputs: in memory,
 // gathered from and scattered to.
 template <class V>
 struct VectorSources {
+  V fixedIn[kInputCount];     // inputs on constant slots, read once
+  V fixedCurve[kInputCount];  // and their curves
   const int32_t* in[kInputCount][VectorState<V>::kWidth];
   int32_t* record[kOutputCount][VectorState<V>::kWidth];
   std::atomic<int32_t>* words[VectorState<V>::kWidth];
   V firstWord;  // each lane's block, as an index into DspMemory (block 0 for idle lanes)
+  // The records of a varying input all lie in one array: each lane's as a
+  // 32-bit index from the first varying lane's, 0 for the lanes on fixed
+  // values, which keep those (a lane mask, all ones where the lane varies).
+  const int32_t* recordBase[kInputCount];
+  V recordIndex[kInputCount], varyingLanes[kInputCount];
 };
 
 template <class V>
@@ -186,36 +191,6 @@ V FromLanes(const int32_t* words) {
   std::memcpy(&v, words, sizeof v);
   return v;
 }
-
-#ifdef __AVX2__
-// The word at base + pointers[i] + byteOffsets[i] for each lane i: one
-// gather per four lanes with 64-bit pointers, per eight with 32-bit ones.
-template <class V, class Pointer>
-V GatherAt(const int* base, const Pointer* pointers, V byteOffsets = V{}) {
-  const auto* lanes = reinterpret_cast<const void*>(pointers);
-  if constexpr (sizeof(Pointer) == 8) {
-    const auto quarter = [&](int32_t first, __m128i offsets) {
-      const __m256i addresses = _mm256_add_epi64(_mm256_loadu_si256(static_cast<const __m256i*>(lanes) + first / 4),
-                                                 _mm256_cvtepi32_epi64(offsets));
-      return _mm256_i64gather_epi32(base, addresses, 1);
-    };
-    if constexpr (sizeof(V) == 16) {
-      return (V)quarter(0, (__m128i)byteOffsets);
-    } else {
-      const auto halves = (__m256i)byteOffsets;
-      return (V)_mm256_set_m128i(quarter(4, _mm256_extracti128_si256(halves, 1)),
-                                 quarter(0, _mm256_castsi256_si128(halves)));
-    }
-  } else if constexpr (sizeof(V) == 16) {
-    const __m128i addresses = _mm_add_epi32(_mm_loadu_si128(static_cast<const __m128i*>(lanes)), (__m128i)byteOffsets);
-    return (V)_mm_i32gather_epi32(base, addresses, 1);
-  } else {
-    const __m256i addresses =
-        _mm256_add_epi32(_mm256_loadu_si256(static_cast<const __m256i*>(lanes)), (__m256i)byteOffsets);
-    return (V)_mm256_i32gather_epi32(base, addresses, 1);
-  }
-}
-#endif
 
 template <class V>
 struct VectorView {
@@ -229,13 +204,13 @@ struct VectorView {
     s->ctl[c] = fx::Splat<V>(v);
   }
   V in(int32_t k) const {
-    if (((s->varying >> k) & 1) == 0) return s->fixedIn[k];
+    if (((s->varying >> k) & 1) == 0) return src->fixedIn[k];
 #ifdef __AVX2__
-    // Each lane's record pointer is its index, frame f the base: one gather
-    // per four lanes (per eight where pointers are 32 bits).
-    const auto* frame = reinterpret_cast<const int*>(static_cast<uintptr_t>(f) * sizeof(int32_t));
-    const auto* pointers = &src->in[k][0];
-    return GatherAt<V>(frame, pointers);
+    const auto* frame = reinterpret_cast<const int*>(src->recordBase[k] + f);
+    V gathered;
+    if constexpr (sizeof(V) == 16) gathered = (V)_mm_i32gather_epi32(frame, (__m128i)src->recordIndex[k], 4);
+    else gathered = (V)_mm256_i32gather_epi32(frame, (__m256i)src->recordIndex[k], 4);
+    return fx::Select(src->varyingLanes[k], gathered, src->fixedIn[k]);
 #else
     int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
@@ -243,7 +218,7 @@ struct VectorView {
     return FromLanes<V>(lanes);
 #endif
   }
-  V curveIn(int32_t k) const { return ((s->varying >> k) & 1) == 0 ? s->fixedCurve[k] : Curve(in(k)); }
+  V curveIn(int32_t k) const { return ((s->varying >> k) & 1) == 0 ? src->fixedCurve[k] : Curve(in(k)); }
   V out(int32_t o) const { return s->out[o]; }
   template <class T>
   void setOut(int32_t o, T v) const {
@@ -310,8 +285,19 @@ void LoadLanes(VectorState<V>& s, VectorSources<V>& src, const KernelLane* lanes
   s.rangeShift = FromLanes<V>(rangeShift);
   s.bufferNumber = FromLanes<V>(bufferNumber);
   for (int32_t k = 0; k < kInputCount; ++k) {
-    s.fixedIn[k] = FromLanes<V>(fixedIn[k]);
-    s.fixedCurve[k] = Curve(s.fixedIn[k]);
+    src.fixedIn[k] = FromLanes<V>(fixedIn[k]);
+    src.fixedCurve[k] = Curve(src.fixedIn[k]);
+    int32_t index[kWidth] = {}, varyingLane[kWidth] = {};
+    src.recordBase[k] = kIdleInput;
+    for (int32_t i = 0; i < laneCount; ++i) {
+      if (lanes[i].input[k].fixed) continue;
+      if (src.recordBase[k] == kIdleInput) src.recordBase[k] = src.in[k][i];
+      const auto bytes = reinterpret_cast<uintptr_t>(src.in[k][i]) - reinterpret_cast<uintptr_t>(src.recordBase[k]);
+      index[i] = static_cast<int32_t>(static_cast<intptr_t>(bytes) / static_cast<intptr_t>(sizeof(int32_t)));
+      varyingLane[i] = -1;
+    }
+    src.recordIndex[k] = FromLanes<V>(index);
+    src.varyingLanes[k] = FromLanes<V>(varyingLane);
   }
 }
 
