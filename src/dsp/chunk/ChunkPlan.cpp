@@ -34,6 +34,11 @@ constexpr int32_t kReplay = 13;
 constexpr int32_t kCapture = 8;
 }  // namespace cost
 
+// Two blocks of a kind that runs as vector lanes run faster each alone
+// (measured on the example patches: two envelopes as lanes of one vector
+// took 23 cycles a frame, alone 8 each).
+constexpr int32_t kFewestVectorLanes = 3;
+
 int32_t Load(int32_t word) { return DspMemory.Load(word); }
 bool Written(int32_t opcode, int32_t o) { return ((OutputsWrittenBy(opcode) >> o) & 1) != 0; }
 
@@ -293,7 +298,7 @@ void PlanBuilder::AddKernelUnits(const int32_t* parts, int32_t count) {
   const bool selfWired = readsItself_[member_[memberStart_[parts[0]]]];
   const int32_t most = selfWired ? 1 : MostLanes(opcode);
   while (count > 0) {
-    const int32_t lanes = most == 8                 ? std::min(count, 8)
+    const int32_t lanes = most == 8                 ? (count >= kFewestVectorLanes ? std::min(count, 8) : 1)
                           : count >= 4 && most >= 4 ? 4
                           : count >= 2 && most >= 2 ? 2
                                                     : 1;

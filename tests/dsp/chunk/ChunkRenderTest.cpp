@@ -207,11 +207,11 @@ TEST_F(ChunkRenderTest, RandomPatchesRenderTheSameThroughBothPaths) {
 }
 
 // Patches of a few kinds, so that blocks of every kind that runs as vector
-// lanes share kernels of 2 to 8 lanes, beside MIDI and the kinds without state.
+// lanes share kernels of 3 to 8 lanes, beside MIDI and the kinds without state.
 TEST_F(ChunkRenderTest, BlocksRunAsVectorLanesRenderAsTheReference) {
   constexpr int32_t kLaneKinds[] = {2, 12, 14, 16, 37, 38, 39, 40, 41, 42, 43, 44, 45};
   std::vector<int32_t> laneBlocksOf(kOpcodeLimit);
-  for (uint32_t seed = 1; seed <= 120; ++seed) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE(seed);
     ResetEngine();
     const int32_t kinds[] = {kLaneKinds[seed % std::size(kLaneKinds)], kLaneKinds[seed / 7 % std::size(kLaneKinds)],
