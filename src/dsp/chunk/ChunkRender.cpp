@@ -2,11 +2,11 @@
 // kChunkFrames frames, the plan's units run in order over the whole chunk;
 // frame by frame (FrameByFrame.cpp) where the plan refuses the program.
 //
-// Why chunks: on the full 104-block patch this path costs 26.4 instructions
-// per block-frame, the frame-by-frame reference 45.7 (callgrind's inclusive
+// Why chunks: on the full 104-block patch this path costs 8.0 instructions
+// per block-frame, the frame-by-frame reference 50.6 (callgrind's inclusive
 // count of RenderBuffer in the FullPatch and FullPatchFrameByFrame
 // benchmarks, over its calls x 4096 frames x 104 blocks). With feedback
-// loops through 40 of its blocks (FullPatchFeedback) 37.7 against 45.7: a
+// loops through 40 of its blocks (FullPatchFeedback) 27.2 against 50.6: a
 // cyclic block costs about as much as frame by frame, plus its replays and
 // captures.
 #include "dsp/FixedPoint.h"
