@@ -185,8 +185,9 @@ struct VectorSources {
   V recordIndex[kInputCount], varyingLanes[kInputCount];
 };
 
+// A vector from the words (or samples) in memory at `words`.
 template <class V>
-V FromLanes(const int32_t* words) {
+V FromLanes(const void* words) {
   V v;
   std::memcpy(&v, words, sizeof v);
   return v;

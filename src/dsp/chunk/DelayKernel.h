@@ -10,13 +10,6 @@
 
 typedef int16_t Samples8 __attribute__((vector_size(16)));
 
-template <class V>
-V LoadLanes(const void* words) {
-  V v;
-  std::memcpy(&v, words, sizeof v);
-  return v;
-}
-
 // Frame i of a run: the step's arithmetic on words or on eight frames at once.
 template <class V>
 V DelayFrame(V& stored, V audio, V feedback, V directLevel) {
@@ -37,9 +30,9 @@ void RunDelayFrames(LaneState& s, int16_t* line, int32_t first, int32_t count) {
   int32_t* record = s.record[0] + 1 + first;
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    Lanes8 stored = __builtin_convertvector(LoadLanes<Samples8>(line + i), Lanes8);
-    const Lanes8 out = DelayFrame(stored, LoadLanes<Lanes8>(audio + i), LoadLanes<Lanes8>(feedback + i),
-                                  LoadLanes<Lanes8>(directLevel + i));
+    Lanes8 stored = __builtin_convertvector(FromLanes<Samples8>(line + i), Lanes8);
+    const Lanes8 out = DelayFrame(stored, FromLanes<Lanes8>(audio + i), FromLanes<Lanes8>(feedback + i),
+                                  FromLanes<Lanes8>(directLevel + i));
     const Samples8 written = __builtin_convertvector(stored, Samples8);
     std::memcpy(line + i, &written, sizeof written);
     if constexpr ((Recorded & 1) != 0) std::memcpy(record + i, &out, sizeof out);
