@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own. Xvfb chooses a free
-# display number and writes it to us once it accepts connections (-displayfd),
-# so nothing is guessed: no display number two runs could both take, no wait
-# that a loaded machine could outlast, no cookie file to lock.
+# Runs a command on a virtual X display of its own. Xvfb takes a display
+# number drawn at random and writes it to us once it accepts connections
+# (-displayfd), so there is no wait that a loaded machine could outlast and
+# no cookie file to lock; a number another server holds makes it end, and
+# another number is drawn.
 #
-# One race remains when other X servers come and go beside us (test runs in
-# other checkouts): a server that ends just as ours takes its number removes
-# the socket file ours has made. The display is tried once before the command
-# runs, and a display that cannot be reached is started again; a command
-# that loses its display later says so with status 75 and is run again.
+# Why at random: a server that ends just as another takes its number removes
+# the socket file the new one has made. Left to choose, every Xvfb takes the
+# lowest free number, the one a server beside it (the suite runs two tests at
+# once) has just given up. Should it happen all the same, the display is
+# tried once before the command runs, and a display that cannot be reached is
+# started again; a command that loses its display later says so with status
+# 75 and is run again.
 #
 #   on-xvfb.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -17,16 +20,25 @@ xvfb=""
 stop_xvfb() { [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }; xvfb=""; }
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "on-xvfb: Xvfb ended: $(cat "$work/xvfb.log")" >&2; exit 1; }
-    sleep 0.1
+  for _ in $(seq 20); do
+    : >"$work/display"
+    Xvfb ":$((100 + RANDOM % 900))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+      3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 300); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+      display=":$(head -1 "$work/display")"
+      return 0
+    fi
+    kill -0 "$xvfb" 2>/dev/null && { echo "on-xvfb: Xvfb gave no display in 30 s" >&2; exit 1; }
+    xvfb=""
   done
-  [ -s "$work/display" ] || { echo "on-xvfb: Xvfb gave no display in 30 s" >&2; exit 1; }
-  display=":$(head -1 "$work/display")"
+  echo "on-xvfb: Xvfb ended: $(cat "$work/xvfb.log")" >&2
+  exit 1
 }
 start_reachable_xvfb() {
   for attempt in 1 2 3; do
