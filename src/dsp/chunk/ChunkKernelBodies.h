@@ -21,7 +21,6 @@ namespace {
 
 // What a lane that runs no block reads.
 const int32_t kIdleInput[kRecordLength] = {};
-std::atomic<int32_t> idleWords[kBlockWordCount];
 
 struct LaneState {
   const int32_t* in[kInputCount];
@@ -176,7 +175,6 @@ struct VectorSources {
   V fixedCurve[kInputCount];  // and their curves
   const int32_t* in[kInputCount][VectorState<V>::kWidth];
   int32_t* record[kOutputCount][VectorState<V>::kWidth];
-  std::atomic<int32_t>* words[VectorState<V>::kWidth];
   V firstWord;  // each lane's block, as an index into DspMemory (block 0 for idle lanes)
   // The records of a varying input all lie in one array: each lane's as a
   // 32-bit index from the first varying lane's, 0 for the lanes on fixed
@@ -242,7 +240,7 @@ struct VectorView {
     int32_t lanes[VectorState<V>::kWidth];
 #pragma GCC unroll 8
     for (int32_t i = 0; i < VectorState<V>::kWidth; ++i)
-      lanes[i] = src->words[i][offset[i]].load(std::memory_order_relaxed);
+      lanes[i] = DspMemory.word[src->firstWord[i] + offset[i]].load(std::memory_order_relaxed);
     return FromLanes<V>(lanes);
 #endif
   }
@@ -259,7 +257,6 @@ void LoadLanes(VectorState<V>& s, VectorSources<V>& src, const KernelLane* lanes
   s.varying = 0;
   for (int32_t i = 0; i < kWidth; ++i) {
     const bool live = i < laneCount;
-    src.words[i] = live ? &DspMemory.word[lanes[i].block] : idleWords;
     firstWord[i] = live ? lanes[i].block : 0;
     for (int32_t k = 0; k < kInputCount; ++k) {
       const InputSource& source = lanes[i].input[k];
